@@ -103,9 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RingCase{10, 0, 4, {0, 1, 2, 3}},
                       RingCase{10, 2, 9, {2, 3, 4, 5, 6, 7, 8, 9, 0}},
                       RingCase{4, 3, 6, {3, 0, 1, 2, 0, 0}}),
-    [](const ::testing::TestParamInfo<RingCase>& info) {
-        return "From" + std::to_string(info.param.oldLength) + "At" +
-               std::to_string(info.param.readPos) + "To" + std::to_string(info.param.newLength);
+    [](const ::testing::TestParamInfo<RingCase>& param) {
+        return "From" + std::to_string(param.param.oldLength) + "At" +
+               std::to_string(param.param.readPos) + "To" + std::to_string(param.param.newLength);
     });
 
 TEST(MultiLevelArray, RingResizeOfNoneDoesNothing)
