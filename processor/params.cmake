@@ -3,5 +3,6 @@
 add_library(hallmere_params STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ParameterTable.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FactoryPresets.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ParameterHistory.cpp
 )
 target_link_libraries(hallmere_params PRIVATE project_warnings)
