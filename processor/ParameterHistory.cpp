@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/MultiLevelArray.h"
+#include "processor/RelaxedAccess.h"
 #include "processor/SaturatingCast.h"
 
 namespace
@@ -87,5 +88,8 @@ bool ParameterHistory::liveEqualsCurrent() const noexcept
 
 void ParameterHistory::loadCurrent() noexcept
 {
-    std::copy_n(ring[current], valuesPerSnapshot, live);
+    // The live values are read by the controller's thread while this runs.
+    const float* snapshot = ring[current];
+    for (int32_t i = 0; i < valuesPerSnapshot; ++i)
+        Steinberg::Vst::storeRelaxed(live[i], snapshot[i]);
 }

@@ -5,6 +5,7 @@
 
 #include "processor/FactoryPresets.h"
 #include "processor/ParameterIds.h"
+#include "processor/RelaxedAccess.h"
 #include "processor/SaturatingCast.h"
 
 namespace
@@ -228,7 +229,8 @@ void ParameterTable::applyPreset(float* set, int32_t presetIndex) const noexcept
         if (value.id >= kFirstSetSlot && value.id < kValueSlotCount)
             plain[static_cast<size_t>(value.id)] = value.plain;
     // A preset keeps the output gain, and Load Preset keeps the value that chose it.
+    // The set may be read by the controller's thread meanwhile: whole-float stores.
     for (int32_t k = kFirstSetSlot; k < kValueSlotCount; ++k)
         if (k != OutputGain && k != LoadPreset)
-            set[k] = toNormalized(k, plain[static_cast<size_t>(k)]);
+            Steinberg::Vst::storeRelaxed(set[k], toNormalized(k, plain[static_cast<size_t>(k)]));
 }
