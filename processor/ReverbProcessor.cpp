@@ -103,8 +103,8 @@ ReverbProcessor::ReverbProcessor()
     processorState = defaultStateImage(normalizedDefaults(parameterTable));
     for (int32 id = 0; id < kValueSlotCount; ++id)
         appliedValues[id] = processorState[id];
-    historyA.init(kHistoryCapacity, kSetValueCount, setAValues);
-    historyB.init(kHistoryCapacity, kSetValueCount, setBValues);
+    historyA.init(kHistoryCapacity, kSetSlotCount, setAValues);
+    historyB.init(kHistoryCapacity, kSetSlotCount, setBValues);
     selectActiveSet();
     publishedState.publish(processorState);
     LiveProcessorRegistry::add({&elapsedSeconds, appliedValues, publishedState.entries()});
@@ -608,7 +608,7 @@ void ReverbProcessor::paste() noexcept
     const bool fromA = !selectsSetB(processorState[AB]);
     float* source = fromA ? setAValues : setBValues;
     float* target = fromA ? setBValues : setAValues;
-    std::copy(source, source + kSetValueCount, target);
+    std::copy(source, source + kSetSlotCount, target);
     ParameterHistory& sourceHistory = fromA ? historyA : historyB;
     ParameterHistory& targetHistory = fromA ? historyB : historyA;
     targetHistory.previousFreezeMode = sourceHistory.previousFreezeMode;
@@ -631,7 +631,7 @@ float ReverbProcessor::toggleFreezeMode(int32 mode) noexcept
 void ReverbProcessor::pushAllParameters() noexcept
 {
     for (int32 id = 0; id < kValueSlotCount; ++id) {
-        const float* set = id < kFirstSetId ? processorState.data() : activeSet;
+        const float* set = id < kFirstSetSlot ? processorState.data() : activeSet;
         applyParameter(id, parameterTable.plainValue(id, set), set[id]);
     }
 }

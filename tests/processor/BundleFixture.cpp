@@ -28,7 +28,7 @@ tresult BundleTest::restoreImage(const StateImage& image)
 float BundleTest::activeValue(int32 id)
 {
     const StateImage image = stateImage();
-    if (id < kFirstSetId)
+    if (id < kFirstSetSlot)
         return image[id];
     return image[selectsSetB(image[0]) ? id + kSetBOffset : id];
 }

@@ -31,7 +31,7 @@ TEST_F(BundleTest, PasteCopiesTheActiveSetAndSwitchesToTheOther)
     send(Paste, 1.0);
     StateImage image = stateImage();
     EXPECT_EQ(image[AB], 1.0f);
-    for (int32 id = kFirstSetId; id < kValueSlotCount; ++id)
+    for (int32 id = kFirstSetSlot; id < kValueSlotCount; ++id)
         EXPECT_EQ(image[id + kSetBOffset], image[id]) << "id " << id;
 
     send(DecayTime, 0.3);  // now in set B
@@ -51,7 +51,7 @@ TEST_F(BundleTest, EveryPresetWritesItsValuesAndKeepsOutputGain)
         StateImage expected = stateImage();
         table.applyPreset(expected.data(), preset);  // what the preset writes over the set
         const StateImage image = stateImage();
-        for (int32 id = kFirstSetId; id < kValueSlotCount; ++id)
+        for (int32 id = kFirstSetSlot; id < kValueSlotCount; ++id)
             EXPECT_EQ(image[id], expected[id]) << "id " << id;
         EXPECT_FLOAT_EQ(image[OutputGain], 0.8f);
         EXPECT_FLOAT_EQ(image[LoadPreset], presetNormalized(preset));

@@ -38,7 +38,7 @@ TEST_F(BundleTest, FreshStateHoldsTheDefaultsInBothSets)
     const StateImage image = stateImage();
     for (int32 id = 0; id < kValueSlotCount; ++id)
         expectDefault(image[id], id);
-    for (int32 id = kFirstSetId; id < kValueSlotCount; ++id)
+    for (int32 id = kFirstSetSlot; id < kValueSlotCount; ++id)
         expectDefault(image[id + kSetBOffset], id);
 }
 
