@@ -130,7 +130,7 @@ FUnknown* ReverbProcessor::createInstance(void* /*context*/)
 
 tresult PLUGIN_API ReverbProcessor::initialize(FUnknown* context)
 {
-    return guarded([&] {
+    return guarded([&]() -> tresult {
         const tresult result = AudioEffect::initialize(context);
         if (result != kResultOk)
             return result;
@@ -161,7 +161,7 @@ tresult PLUGIN_API ReverbProcessor::initialize(FUnknown* context)
 
 tresult PLUGIN_API ReverbProcessor::terminate()
 {
-    return guarded([&] {
+    return guarded([&]() -> tresult {
         destroyDataExchange();
         return AudioEffect::terminate();
     });
@@ -170,7 +170,7 @@ tresult PLUGIN_API ReverbProcessor::terminate()
 tresult PLUGIN_API ReverbProcessor::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
                                                        SpeakerArrangement* outputs, int32 numOuts)
 {
-    return guarded([&] {
+    return guarded([&]() -> tresult {
         if (numIns != 1 || numOuts != 1 || inputs == nullptr || outputs == nullptr)
             return kResultFalse;
         const int32 inCount = speakerCount(inputs[0]);
@@ -201,7 +201,7 @@ uint32 PLUGIN_API ReverbProcessor::getTailSamples() { return kInfiniteTail; }
 
 tresult PLUGIN_API ReverbProcessor::setupProcessing(ProcessSetup& setup)
 {
-    return guarded([&] {
+    return guarded([&]() -> tresult {
         const double rate = setup.sampleRate;
         if (!(rate >= kMinSampleRate && rate <= kMaxSampleRate) || setup.symbolicSampleSize != kSample32 ||
             processingActive.load())
@@ -216,7 +216,7 @@ tresult PLUGIN_API ReverbProcessor::setupProcessing(ProcessSetup& setup)
 
 tresult PLUGIN_API ReverbProcessor::setActive(TBool state)
 {
-    return guarded([&] {
+    return guarded([&]() -> tresult {
         if (state) {
             if (dataExchange && !exchangeActivated) {
                 dataExchange->onActivate(processSetup);
@@ -240,7 +240,7 @@ tresult PLUGIN_API ReverbProcessor::setActive(TBool state)
 
 tresult PLUGIN_API ReverbProcessor::connect(IConnectionPoint* other)
 {
-    return guarded([&] {
+    return guarded([&]() -> tresult {
         const tresult result = AudioEffect::connect(other);
         if (result != kResultOk)
             return result;
@@ -257,7 +257,7 @@ tresult PLUGIN_API ReverbProcessor::connect(IConnectionPoint* other)
 
 tresult PLUGIN_API ReverbProcessor::disconnect(IConnectionPoint* other)
 {
-    return guarded([&] {
+    return guarded([&]() -> tresult {
         // Only the peer we are connected to tears the exchange down.
         if (other == nullptr || other != getPeer())
             return kResultFalse;
@@ -320,7 +320,7 @@ void ReverbProcessor::destroyDataExchange() noexcept
 
 tresult PLUGIN_API ReverbProcessor::setState(IBStream* stream)
 {
-    return guarded([&] {
+    return guarded([&]() -> tresult {
         StateImage image{};
         if (!readStateStream(stream, image))
             return kResultFalse;
@@ -335,7 +335,7 @@ tresult PLUGIN_API ReverbProcessor::setState(IBStream* stream)
 
 tresult PLUGIN_API ReverbProcessor::getState(IBStream* stream)
 {
-    return guarded([&] {
+    return guarded([&]() -> tresult {
         StateImage image{};
         if (processingActive.load()) {
             historySnapshotRequested.store(true);
@@ -400,7 +400,7 @@ void ReverbProcessor::selectActiveSet() noexcept
 
 tresult PLUGIN_API ReverbProcessor::process(ProcessData& data)
 {
-    return guarded([&] {
+    return guarded([&]() -> tresult {
         if (data.symbolicSampleSize != kSample32)
             return kResultFalse;
         const int32 numSamples = std::max(data.numSamples, 0);
