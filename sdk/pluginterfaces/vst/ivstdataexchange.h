@@ -5,7 +5,7 @@
 #include "pluginterfaces/base/funknown.h"
 #include "pluginterfaces/vst/vsttypes.h"
 
-#include "pluginterfaces/vst/vstpshpack4.h"
+#include "pluginterfaces/base/falignpush.h"
 
 // Interfaces are released through release (), never deleted through a base pointer.
 #pragma GCC diagnostic push

@@ -82,7 +82,7 @@ tresult PLUGIN_API AudioEffect::setBusArrangements (SpeakerArrangement* inputs, 
 tresult PLUGIN_API AudioEffect::getBusArrangement (BusDirection dir, int32 index,
                                                    SpeakerArrangement& arr)
 {
-	BusList* list = getBusList (kAudio, dir);
+	BusList* list = (dir == kInput || dir == kOutput) ? getBusList (kAudio, dir) : nullptr;
 	if (!list || index < 0 || index >= static_cast<int32> (list->size ()))
 		return kInvalidArgument;
 	if (auto* bus = busAt<AudioBus> (*list, index))
