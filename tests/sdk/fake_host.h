@@ -134,6 +134,8 @@ public:
 	{
 		if (!valid (queueID))
 			return kResultFalse;
+		if (refuseLock)
+			return kOutOfMemory;
 		for (uint32 i = 0; i < locked.size (); ++i)
 		{
 			if (locked[i])
@@ -158,6 +160,7 @@ public:
 	}
 
 	bool refuseOpen = false;
+	bool refuseLock = false;
 	bool open = false;
 	int misuses = 0;
 	int closeCount = 0;
@@ -199,17 +202,17 @@ public:
 	}
 	SDKTEST_UNCOUNTED
 
-	tresult PLUGIN_API getName (String128 name) override { return application->getName (name); }
+	tresult PLUGIN_API getName (String128 name) override { return application.getName (name); }
 	tresult PLUGIN_API createInstance (TUID cid, TUID interfaceID, void** obj) override
 	{
-		return application->createInstance (cid, interfaceID, obj);
+		return application.createInstance (cid, interfaceID, obj);
 	}
 
 	IDataExchangeHandler* dataExchange = nullptr;
 	Linux::IRunLoop* runLoop = nullptr;
 
 private:
-	IPtr<HostApplication> application = owned (new HostApplication);
+	HostApplication application; // the copy's host application never deletes itself
 };
 
 // What the controller's receiver is told.
