@@ -102,7 +102,7 @@ void ReverbEngine::ensureCapacity()
 {
     const int32_t wantOutputs = std::min(numOutputs, kMaxChannels);
     const int32_t wantInputs = std::min(numInputs, kMaxChannels);
-    const int32_t wantDelay = engine_limits::maxDelaySamples(sampleRate);
+    const int32_t wantDelay = roomMaxDelaySamples(sampleRate);
 
     if (wantInputs > capacityInputs)
     {

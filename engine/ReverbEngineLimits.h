@@ -16,12 +16,6 @@ constexpr float kGainSnapFloor = 1e-6f;  // absolute snap of the feedback ramp (
 constexpr float kMaxLoopEnergy = 1e20f;  // loop energy ceiling (Add More keeps adding)
 constexpr float kShortestRampLoopMs = 75.0f;
 
-// Longest delay any tap can need: the room's early reflections (< 0.15 s) after
-// the longest pre-delay (1.5 s), or the longest loop (< 0.35 s) after the
-// longest flutter period (2 s), with headroom. Synced times are capped to the
-// same lengths.
-constexpr float kMaxDelaySeconds = 2.5f;
-
 constexpr float kMinSampleRate = 8000.0f;
 constexpr float kMaxSampleRate = 384000.0f;
 constexpr float kDefaultSampleRate = 44100.0f;
@@ -46,8 +40,10 @@ constexpr Range kLoDecayRate{0.0f, 1.0f, 1.0f};
 constexpr Range kHiDecayRate{0.0f, 1.0f, 0.3f};
 constexpr Range kLoDecayFreq{20.0f, 20000.0f, 100.0f};
 constexpr Range kHiDecayFreq{20.0f, 20000.0f, 150.0f};
-constexpr Range kDecayTime{0.125f, 32.0f, 1.0f};
-constexpr Range kRoomSize{1.5f, 25.0f, 8.0f};
+// Decay time and room size reach down to the gain table's first keys, which
+// the calibration runs at (the parameters stop at 0.125 s and 1.5 m).
+constexpr Range kDecayTime{0.1f, 32.0f, 1.0f};
+constexpr Range kRoomSize{1.4142135f, 25.0f, 8.0f};
 constexpr Range kWetness{0.0f, 1.0f, 0.15f};
 constexpr Range kStereoSpread{0.0f, 2.0f, 1.0f};
 constexpr Range kDryWet{0.0f, 1.0f, 0.5f};
@@ -60,10 +56,5 @@ constexpr Range kFlutterRateHz{0.5f, 20.0f, 0.5f};
 // Room numbers step beyond 999 through Next Room; seeds stay where the room
 // model's arithmetic on them cannot overflow.
 constexpr int32_t kMaxRoomSeed = 1 << 24;
-
-inline int32_t maxDelaySamples(float sampleRate)
-{
-    return static_cast<int32_t>(std::ceil(kMaxDelaySeconds * sampleRate));
-}
 
 }  // namespace engine_limits

@@ -7,9 +7,9 @@
 
 RoomModel::~RoomModel()
 {
-    deleteArray2D(inputTaps, channelCount);
-    deleteArray2D(loopLengths, channelCount);
-    deleteArray2D(injectionGains, channelCount);
+    deleteArray2D(inputTaps, capacity);
+    deleteArray2D(loopLengths, capacity);
+    deleteArray2D(injectionGains, capacity);
 }
 
 void RoomModel::setSizeAndWetness(float size, float wet)
@@ -58,9 +58,13 @@ void RoomModel::setChannelCount(int32_t count)
 {
     if (count == channelCount)
         return;
-    renewArray2D(inputTaps, channelCount, count, lineCount);
-    renewArray2D(loopLengths, channelCount, count, lineCount);
-    renewArray2D(injectionGains, channelCount, count, lineCount);
+    if (count > capacity)
+    {
+        renewArray2D(inputTaps, capacity, count, 16);
+        renewArray2D(loopLengths, capacity, count, 16);
+        renewArray2D(injectionGains, capacity, count, 16);
+        capacity = count;
+    }
     channelCount = count;
     dirty = 255;
 }
@@ -69,9 +73,6 @@ void RoomModel::setLineCount(int32_t count)
     if (count == lineCount)
         return;
     lineCount = count;
-    renewArray2D(inputTaps, channelCount, channelCount, lineCount);
-    renewArray2D(loopLengths, channelCount, channelCount, lineCount);
-    renewArray2D(injectionGains, channelCount, channelCount, lineCount);
     dirty = 255;
 }
 void RoomModel::setFreezeWetOnly(bool on)

@@ -3,6 +3,11 @@
 // a crude layout. Replaced wholesale by the room model's own file.
 #include <cstdint>
 
+inline int32_t roomMaxDelaySamples(float sampleRate)
+{
+    return static_cast<int32_t>(3.0f * sampleRate);
+}
+
 class RoomModel
 {
 public:
@@ -51,4 +56,5 @@ public:
     float predelayMs = 0.0f;
     float flutterMs = 0.0f;
     bool freezeWetOnly = false;
+    int32_t capacity = 0;
 };
