@@ -92,6 +92,7 @@ public:
     const float (&matrix() const)[kMaxLines][kMaxLines] { return feedbackMatrix; }
     float currentFeedbackGain() const { return feedbackGain; }
     float currentInputGain() const { return inputGain; }
+    float currentOutputGain() const { return outputGain; }
     float currentBypassGain() const { return bypassGain; }
     float wetLevel() const { return wetLevelGain; }
     float feedbackLevel() const { return feedbackLevelGain; }

@@ -83,7 +83,10 @@ void RoomModel::setFreezeWetOnly(bool on)
         dirty = 255;
     }
 }
-void RoomModel::setTempo(float) {}
+void RoomModel::setTempo(float bpm)
+{
+    tempo = bpm;
+}
 void RoomModel::setFreezeEchoes(bool) {}
 void RoomModel::setPredelayTime(float ms, bool on)
 {

@@ -57,4 +57,5 @@ public:
     float flutterMs = 0.0f;
     bool freezeWetOnly = false;
     int32_t capacity = 0;
+    float tempo = 100.0f;
 };
