@@ -40,16 +40,22 @@ double shelfGainFor(float g, float rate)
     return std::max(static_cast<double>(gain), DecayFilterBank::kMinShelfGain);
 }
 
-// Compared as bits (a floating-point compare could trap, which keeps the
-// compiler from vectorizing the line loop).
-inline float narrowed(double y) noexcept
+// Narrows to float; values too small to matter and values that are not finite
+// (after a NaN, an infinity or an overflow on the way in) become 0, the latter
+// counted in `nonFinite`. Compared as bits: a floating-point compare could trap,
+// which keeps the compiler from vectorizing the line loop.
+inline float narrowed(double y, uint32_t& nonFinite) noexcept
 {
     constexpr uint32_t kMagnitudeMask = 0x7fffffffu;
     constexpr uint32_t kFlushBits = std::bit_cast<uint32_t>(kFlushBelow);
+    constexpr uint32_t kInfinityBits = 0x7f800000u;
     const uint32_t bits = std::bit_cast<uint32_t>(static_cast<float>(y));
-    const uint32_t keep = (bits & kMagnitudeMask) >= kFlushBits ? ~0u : 0u;
+    const uint32_t magnitude = bits & kMagnitudeMask;
+    nonFinite |= magnitude >= kInfinityBits ? 1u : 0u;
+    const uint32_t keep = magnitude >= kFlushBits && magnitude < kInfinityBits ? ~0u : 0u;
     return std::bit_cast<float>(bits & keep);
 }
+
 // Transposed direct form II biquad on every line; coefficients [b0, b1, b2, a1,
 // a2][line] and state [s0, s1][line] are laid out line by line so that the loop
 // over the lines runs in vector registers.
@@ -270,11 +276,16 @@ void DecayFilterBank::clearTargetState() noexcept
     if (loState == nullptr || hiState == nullptr)
         return;
     for (int32_t c = 0; c < numChannels; ++c)
-        for (int32_t k = 0; k < kStateSize; ++k)
-        {
-            std::fill_n(loState[targetSet][c][k], numLines, 0.0);
-            std::fill_n(hiState[targetSet][c][k], numLines, 0.0);
-        }
+        clearState(targetSet, c);
+}
+
+void DecayFilterBank::clearState(int32_t set, int32_t channel) noexcept
+{
+    for (int32_t k = 0; k < kStateSize; ++k)
+    {
+        std::fill_n(loState[set][channel][k], numLines, 0.0);
+        std::fill_n(hiState[set][channel][k], numLines, 0.0);
+    }
 }
 
 DecayFilterBank::VariantRoutine DecayFilterBank::selectVariant() const noexcept
@@ -383,8 +394,12 @@ void DecayFilterBank::runSections(int32_t set, float* lineOutputs, int32_t chann
     if constexpr (RunHigh)
         biquadLines(u, numLines, hiBiquad[set], hiState[set][channel]);
     float* __restrict out = lineOutputs;
+    uint32_t nonFinite = 0;
     for (int32_t j = 0; j < numLines; ++j)
-        out[j] = narrowed(u[j]);
+        out[j] = narrowed(u[j], nonFinite);
+    // A state that is no longer finite would silence the line for good: start it afresh.
+    if (nonFinite != 0)
+        clearState(set, channel);
 }
 
 void DecayFilterBank::processHigh(int32_t set, float* lineOutputs, int32_t channel) noexcept

@@ -106,6 +106,7 @@ private:
     void startCrossfade() noexcept;
     void computeShelfGains() noexcept;
     void clearTargetState() noexcept;
+    void clearState(int32_t set, int32_t channel) noexcept;
     VariantRoutine selectVariant() const noexcept;
     void designSection(Band band) noexcept;
 

@@ -497,6 +497,28 @@ TEST(DecayFilterBankTest, HostileRatesAndCountsAreRefused)
     EXPECT_EQ(values[0], 0.5f);
 }
 
+// A NaN, an infinity or a value beyond float range reaching the filters gives 0
+// for that sample, and the line recovers at once instead of staying poisoned.
+TEST(DecayFilterBankTest, NonFiniteInputNeitherPassesNorPoisonsTheFilter)
+{
+    BankSettings s;
+    s.loRate = 0.4f;
+    s.loFrequency = 300.0f;
+    for (float hostile : {kNaN, kInf, -kInf, 3e38f})
+    {
+        DecayFilterBank bank;
+        configure(bank, s);
+        auto tone = [](int64_t n) { return sine(n, 440.0, 48000.0); };
+        run(bank, 2, 16, 100, tone);
+        const auto hit = run(bank, 2, 16, 1, [&](int64_t) { return hostile; }, 15);
+        EXPECT_TRUE(std::isfinite(hit[0])) << hostile;
+        const auto after = run(bank, 2, 16, 2000, tone, 15);
+        for (float v : after)
+            ASSERT_TRUE(std::isfinite(v)) << hostile;
+        EXPECT_GT(decayfilters::toneAmplitude({after.end() - 1200, after.end()}, 11), 0.3) << hostile;
+    }
+}
+
 // ---- subnormal numbers ----
 
 TEST(DecayFilterBankTest, LoudTailIntoSilenceLeavesNoSubnormal)
