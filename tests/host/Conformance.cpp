@@ -29,6 +29,8 @@ constexpr int kLifeCycleIterations = 8;
 constexpr float kTailSilencePeak = 1e-4f;
 // Longest finite tail the tail check waits for, in seconds of audio.
 constexpr double kLongestCheckedTailSeconds = 30.0;
+// How long output must stay silent once the reported tail has ended.
+constexpr double kTailWatchSeconds = 1.0;
 
 template <typename T>
 std::string text(const std::string& a, const T& value) {
@@ -471,7 +473,7 @@ void checkAutomation(const ConformanceTarget& target, Findings& f) {
     }
 }
 
-// After one block of audio and the reported latency plus tail of silence, output must be silent.
+// After one block of audio and the reported latency plus tail of silence, output must stay silent.
 void expectSilenceAfterTail(PluginInstance& instance, Findings& f, uint64 tail) {
     constexpr int32 kBlock = kTailBlock;
     const std::string where = text("at ", instance.sampleRate()) + " Hz";
@@ -482,7 +484,9 @@ void expectSilenceAfterTail(PluginInstance& instance, Findings& f, uint64 tail) 
     instance.inputs().fill(0.0f);
     uint64 silentSamples = 0;
     float peakAfterTail = 0.0f;
-    while (silentSamples < mustEndAfter + 2 * kBlock) {
+    // The output is watched for a while after the tail: an echo due later must not escape.
+    const auto watchSamples = static_cast<uint64>(kTailWatchSeconds * instance.sampleRate());
+    while (silentSamples < mustEndAfter + kBlock + watchSamples) {
         if (!processChecked(instance, f, kBlock, where + ": tail"))
             return;
         silentSamples += kBlock;
