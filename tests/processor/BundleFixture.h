@@ -39,6 +39,7 @@ protected:
     }
     void TearDown() override { instance.reset(); }
 
+public:
     // Creates the instance; a test that needs the host set up otherwise calls it again.
     void startInstance(vst3host::InstanceOptions options = {})
     {

@@ -32,7 +32,7 @@ std::vector<std::string> checkNames()
 }
 
 INSTANTIATE_TEST_SUITE_P(Checks, Conformance, ::testing::ValuesIn(checkNames()),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& caseInfo) { return caseInfo.param; });
 
 }  // namespace
 }  // namespace bundletest

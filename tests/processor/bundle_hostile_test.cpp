@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Values, HostileValue, ::testing::Values(
     ValueCase{"MinusInfinity", -kInf, 0.0f},
     ValueCase{"AboveOne", 7.5, 1.0f},
     ValueCase{"BelowZero", -0.5, 0.0f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(BundleTest, HostileValuesForEveryIdKeepTheOutputFinite)
 {
@@ -111,8 +111,9 @@ TEST_P(HostileBlock, GetsADefinedAnswer)
     data.numOutputs = 1;
     data.inputs = ins.busBuffers();
     data.outputs = outs.busBuffers();
-    AudioBusBuffers inputBus = *ins.busBuffers();
-    AudioBusBuffers outputBus = *outs.busBuffers();
+    AudioBusBuffers inputBus;
+    AudioBusBuffers outputBus;
+    inputBus.numChannels = outputBus.numChannels = 2;
     float* inputChannels[2] = {ins.channel(0, 0), ins.channel(0, 1)};
     float* outputChannels[2] = {outs.channel(0, 0), outs.channel(0, 1)};
     inputBus.channelBuffers32 = inputChannels;
@@ -149,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Blocks, HostileBlock, ::testing::Values(
     BlockCase{"OutputBusWithoutChannels", [](ProcessData& d) { d.outputs->numChannels = 0; }, kResultOk, false},
     BlockCase{"AbsurdChannelCount", [](ProcessData& d) { d.inputs->numChannels = 1 << 30; }, kResultOk, true},
     BlockCase{"MonoInput", [](ProcessData& d) { d.inputs->numChannels = 1; }, kResultOk, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 class HostileSampleRate : public BundleTest, public ::testing::WithParamInterface<double>
 {};

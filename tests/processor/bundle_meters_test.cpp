@@ -25,7 +25,8 @@ namespace {
 class RecordingExchange final : public IDataExchangeHandler
 {
 public:
-    virtual ~RecordingExchange() = default;
+    RecordingExchange() { FUNKNOWN_CTOR }
+    virtual ~RecordingExchange() { FUNKNOWN_DTOR }
 
     tresult PLUGIN_API openQueue(IAudioProcessor*, uint32 size, uint32 count, uint32 align,
                                  DataExchangeUserContextID, DataExchangeQueueID* id) override

@@ -48,6 +48,8 @@ StateImage distinctImage()
     for (int entry = 0; entry < kStateEntries; ++entry)
         image[entry] = static_cast<float>(entry % 17) / 17.0f;
     image[0] = 0.0f;
+    image[25] = 0.0f;     // freeze off in both sets: the stored levels stay as they are
+    image[25 + kSetBOffset] = 0.0f;
     image[29] = 0.0032f;  // a stored freeze level is a raw energy
     image[30] = -1.0f;
     image[60] = -1.0f;
