@@ -161,6 +161,19 @@ TEST_F(NativeExchange, ClosedQueueIsNeverTouchedAgain)
     EXPECT_EQ(exchange->usedAfterClose, 0);
 }
 
+TEST_F(NativeExchange, DisconnectingAStrangerKeepsTheExchange)
+{
+    FUnknownPtr<IConnectionPoint> connection(instance->component());
+    ASSERT_TRUE(connection);
+    auto stranger = owned(new vst3host::ConnectionProxy(nullptr));
+    EXPECT_EQ(connection->disconnect(stranger), kResultFalse);
+    EXPECT_EQ(connection->disconnect(nullptr), kResultFalse);
+    const size_t before = exchange->received.size();
+    runNoise(50);
+    EXPECT_GT(exchange->received.size(), before);
+    EXPECT_EQ(exchange->closed, 0);
+}
+
 TEST_F(BundleTest, MessageFallbackDeliversMeterBlocks)
 {
     for (int b = 0; b < 100; ++b) {

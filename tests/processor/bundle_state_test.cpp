@@ -3,6 +3,7 @@
 #include "tests/processor/BundleFixture.h"
 
 #include "processor/StateStream.h"
+#include "tests/processor/RefusingStream.h"
 
 #include "public.sdk/source/common/memorystream.h"
 
@@ -104,6 +105,18 @@ TEST_F(BundleTest, NullStreamsAreRefused)
 {
     EXPECT_EQ(component().setState(nullptr), kResultFalse);
     EXPECT_EQ(component().getState(nullptr), kResultFalse);
+}
+
+TEST_F(BundleTest, SavingReportsAStreamThatRefusesTheWrite)
+{
+    for (bool active : {true, false}) {
+        if (!active)
+            instance->stopProcessing();
+        testsupport::RefusingStream full(100);
+        EXPECT_EQ(component().getState(&full), kResultFalse) << "active " << active;
+        testsupport::RefusingStream roomy(kStateBytes);
+        EXPECT_EQ(component().getState(&roomy), kResultOk) << "active " << active;
+    }
 }
 
 TEST_F(BundleTest, HostileValuesInAStateAreCleaned)
