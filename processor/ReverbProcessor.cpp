@@ -47,6 +47,13 @@ tresult guarded(Body&& body) noexcept
 
 int32 toInteger(float plain) noexcept { return saturatingCast<int32>(plain); }
 
+// Ids that live only in the processor: a host never gets them, so a value from a host for
+// them is not believed.
+bool isProcessorOnly(ParamID id) noexcept
+{
+    return id == Reserved || id == LineCount || id == FreezeFeedbackRef || id == FreezeWetRef;
+}
+
 // Equal as 32-bit floats, a NaN on either side counting as equal: a NaN is never a change.
 bool sameValue(float a, float b) noexcept { return !(a < b) && !(a > b); }
 
@@ -498,7 +505,7 @@ void ReverbProcessor::applyParameterChanges(IParameterChanges& changes, int32 nu
         const ParamID id = queue->getParameterId();
         if (id >= FreezeOff && id <= Paste)
             runCommand(static_cast<int32>(id), numSamples);  // acts whatever the value
-        else if (id < static_cast<ParamID>(kValueSlotCount) && !std::isnan(value))
+        else if (id < static_cast<ParamID>(kValueSlotCount) && !isProcessorOnly(id) && !std::isnan(value))
             applyValueChange(static_cast<int32>(id), toHostRange(value));
     }
 }

@@ -68,6 +68,15 @@ TEST_F(BundleTest, HostileValuesForEveryIdKeepTheOutputFinite)
     EXPECT_TRUE(stateIsClean(stateImage()));
 }
 
+TEST_F(BundleTest, ValuesForIdsTheHostDoesNotKnowAreIgnored)
+{
+    const StateImage before = stateImage();
+    for (ParamID id : {2u, 14u, 29u, 30u, 33u, 34u, 46u, 53u, 1000u})
+        instance->inputChanges().add(id, 0, 0.5);
+    ASSERT_EQ(runBlock(), kResultOk);
+    EXPECT_EQ(stateImage(), before);
+}
+
 class HostileTempo : public BundleTest, public ::testing::WithParamInterface<double>
 {};
 
