@@ -118,6 +118,7 @@ private:
     void ensureCapacity();
     void applyOutputShape() noexcept;
     void clearLoop() noexcept;
+    void feedThroughMatrix(const float* lineOut, int32_t lines, float gain, float* fb) const noexcept;
     void applyFreezeFlags() noexcept;
     void takeOrStoreReferences(float* wetRef, float* feedbackRef) noexcept;
     template <typename Call>
@@ -129,7 +130,7 @@ private:
 
     // Members in the order the parts are built: network, filters, room.
     float targetFeedbackGain = -0.9f;
-    float feedbackMatrix[kMaxLines][kMaxLines] = {};
+    alignas(16) float feedbackMatrix[kMaxLines][kMaxLines] = {};
     TapDelayNetwork tapNetwork;
     // One filter bank per line count, both allocated at set-up, so switching
     // the line count inside a block allocates nothing; decayFilters is the one
