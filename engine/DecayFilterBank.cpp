@@ -1,6 +1,7 @@
 #include "engine/DecayFilterBank.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/MultiLevelArray.h"
@@ -18,7 +19,7 @@ constexpr float kFadeFloor = 0.001f;
 // subnormal numbers when the input falls silent (-400 dB, far below hearing).
 constexpr double kDenormalGuard = 1e-20;
 // Outputs smaller than this are written as 0, so no subnormal float leaves the bank.
-constexpr double kFlushBelow = 1e-30;
+constexpr float kFlushBelow = 1e-30f;
 
 float crossfadeCoefficientFor(float rate)
 {
@@ -39,19 +40,46 @@ double shelfGainFor(float g, float rate)
     return std::max(static_cast<double>(gain), DecayFilterBank::kMinShelfGain);
 }
 
-// Transposed direct form II.
-inline double runBiquad(const double* c, double* s, double u) noexcept
+// Narrows to float; values too small to matter and values that are not finite
+// (after a NaN, an infinity or an overflow on the way in) become 0, the latter
+// counted in `nonFinite`. Compared as bits: a floating-point compare could trap,
+// which keeps the compiler from vectorizing the line loop.
+inline float narrowed(double y, uint32_t& nonFinite) noexcept
 {
-    const double y = c[0] * u + s[0];
-    s[0] = c[1] * u - c[3] * y + s[1];
-    s[1] = c[2] * u - c[4] * y;
-    return y;
+    constexpr uint32_t kMagnitudeMask = 0x7fffffffu;
+    constexpr uint32_t kFlushBits = std::bit_cast<uint32_t>(kFlushBelow);
+    constexpr uint32_t kInfinityBits = 0x7f800000u;
+    const uint32_t bits = std::bit_cast<uint32_t>(static_cast<float>(y));
+    const uint32_t magnitude = bits & kMagnitudeMask;
+    nonFinite |= magnitude >= kInfinityBits ? 1u : 0u;
+    const uint32_t keep = magnitude >= kFlushBits && magnitude < kInfinityBits ? ~0u : 0u;
+    return std::bit_cast<float>(bits & keep);
 }
 
-inline float narrowed(double y) noexcept
+// Transposed direct form II biquad on every line; coefficients [b0, b1, b2, a1,
+// a2][line] and state [s0, s1][line] are laid out line by line so that the loop
+// over the lines runs in vector registers.
+// Built for AVX2 as well where the processor has it (four lines per instruction).
+__attribute__((target_clones("avx2", "default"))) void biquadLines(
+    double* __restrict u, int32_t count, const double* __restrict b0,
+                        const double* __restrict b1, const double* __restrict b2, const double* __restrict a1,
+                        const double* __restrict a2, double* __restrict s0, double* __restrict s1) noexcept
 {
-    return std::fabs(y) < kFlushBelow ? 0.0f : static_cast<float>(y);
+    for (int32_t j = 0; j < count; ++j)
+    {
+        const double y = b0[j] * u[j] + s0[j];
+        s0[j] = b1[j] * u[j] - a1[j] * y + s1[j];
+        s1[j] = b2[j] * u[j] - a2[j] * y;
+        u[j] = y;
+    }
 }
+
+inline void biquadLines(double* u, int32_t count, double* const* coefficients, double* const* state) noexcept
+{
+    biquadLines(u, count, coefficients[0], coefficients[1], coefficients[2], coefficients[3], coefficients[4],
+                state[0], state[1]);
+}
+
 } // namespace
 
 DecayFilterBank::DecayFilterBank()
@@ -73,11 +101,13 @@ DecayFilterBank::~DecayFilterBank()
 void DecayFilterBank::freeArrays() noexcept
 {
     deleteArray1D(crossfadeScratch);
+    deleteArray1D(lineScratch);
     deleteArray1D(bypassScratch);
-    deleteArray4D(hiState, kSetCount, previousNumChannels, previousNumLines);
-    deleteArray4D(loState, kSetCount, previousNumChannels, previousNumLines);
-    for (double**** stage : {&hiDenominator, &hiNumerator, &hiInverse, &hiBiquad, &loDenominator,
-                             &loNumerator, &loInverse, &loBiquad})
+    deleteArray4D(hiState, kSetCount, previousNumChannels, kStateSize);
+    deleteArray4D(loState, kSetCount, previousNumChannels, kStateSize);
+    deleteArray3D(hiBiquad, kSetCount, kBiquadSize);
+    deleteArray3D(loBiquad, kSetCount, kBiquadSize);
+    for (double**** stage : {&hiDenominator, &hiNumerator, &hiInverse, &loDenominator, &loNumerator, &loInverse})
         deleteArray3D(*stage, kSetCount, previousNumLines);
 }
 
@@ -119,17 +149,18 @@ void DecayFilterBank::reallocate()
 {
     freeArrays();
     crossfadeScratch = newArray1D<float>(numLines);
+    lineScratch = newArray1D<double>(numLines);
     bypassScratch = newArray1D<float>(numLines);
     hiDenominator = newArray3D<double>(kSetCount, numLines, kStageSize);
     hiNumerator = newArray3D<double>(kSetCount, numLines, kStageSize);
     hiInverse = newArray3D<double>(kSetCount, numLines, kInverseSize);
-    hiBiquad = newArray3D<double>(kSetCount, numLines, kBiquadSize);
+    hiBiquad = newArray3D<double>(kSetCount, kBiquadSize, numLines);
     loDenominator = newArray3D<double>(kSetCount, numLines, kStageSize);
     loNumerator = newArray3D<double>(kSetCount, numLines, kStageSize);
     loInverse = newArray3D<double>(kSetCount, numLines, kInverseSize);
-    loBiquad = newArray3D<double>(kSetCount, numLines, kBiquadSize);
-    hiState = newArray4D<double>(kSetCount, numChannels, numLines, kStateSize);
-    loState = newArray4D<double>(kSetCount, numChannels, numLines, kStateSize);
+    loBiquad = newArray3D<double>(kSetCount, kBiquadSize, numLines);
+    hiState = newArray4D<double>(kSetCount, numChannels, kStateSize, numLines);
+    loState = newArray4D<double>(kSetCount, numChannels, kStateSize, numLines);
     previousNumChannels = numChannels;
     previousNumLines = numLines;
 }
@@ -245,12 +276,16 @@ void DecayFilterBank::clearTargetState() noexcept
     if (loState == nullptr || hiState == nullptr)
         return;
     for (int32_t c = 0; c < numChannels; ++c)
-        for (int32_t j = 0; j < numLines; ++j)
-            for (int32_t k = 0; k < kStateSize; ++k)
-            {
-                loState[targetSet][c][j][k] = 0.0;
-                hiState[targetSet][c][j][k] = 0.0;
-            }
+        clearState(targetSet, c);
+}
+
+void DecayFilterBank::clearState(int32_t set, int32_t channel) noexcept
+{
+    for (int32_t k = 0; k < kStateSize; ++k)
+    {
+        std::fill_n(loState[set][channel][k], numLines, 0.0);
+        std::fill_n(hiState[set][channel][k], numLines, 0.0);
+    }
 }
 
 DecayFilterBank::VariantRoutine DecayFilterBank::selectVariant() const noexcept
@@ -350,19 +385,21 @@ void DecayFilterBank::processBypassed(float*, int32_t) noexcept {}
 template <bool RunLow, bool RunHigh>
 void DecayFilterBank::runSections(int32_t set, float* lineOutputs, int32_t channel) noexcept
 {
-    double* const* lowCoefficients = loBiquad[set];
-    double* const* highCoefficients = hiBiquad[set];
-    double* const* lowState = loState[set][channel];
-    double* const* highState = hiState[set][channel];
+    double* __restrict u = lineScratch;
+    const float* __restrict in = lineOutputs;
     for (int32_t j = 0; j < numLines; ++j)
-    {
-        double u = static_cast<double>(lineOutputs[j]) + kDenormalGuard;
-        if constexpr (RunLow)
-            u = runBiquad(lowCoefficients[j], lowState[j], u);
-        if constexpr (RunHigh)
-            u = runBiquad(highCoefficients[j], highState[j], u);
-        lineOutputs[j] = narrowed(u);
-    }
+        u[j] = static_cast<double>(in[j]) + kDenormalGuard;
+    if constexpr (RunLow)
+        biquadLines(u, numLines, loBiquad[set], loState[set][channel]);
+    if constexpr (RunHigh)
+        biquadLines(u, numLines, hiBiquad[set], hiState[set][channel]);
+    float* __restrict out = lineOutputs;
+    uint32_t nonFinite = 0;
+    for (int32_t j = 0; j < numLines; ++j)
+        out[j] = narrowed(u[j], nonFinite);
+    // A state that is no longer finite would silence the line for good: start it afresh.
+    if (nonFinite != 0)
+        clearState(set, channel);
 }
 
 void DecayFilterBank::processHigh(int32_t set, float* lineOutputs, int32_t channel) noexcept
@@ -399,11 +436,12 @@ bool DecayFilterBank::section(Band band, int32_t set, int32_t line, SectionDesig
     const double* numerator = (low ? loNumerator : hiNumerator)[set][line];
     const double* denominator = (low ? loDenominator : hiDenominator)[set][line];
     const double* inverse = (low ? loInverse : hiInverse)[set][line];
-    const double* biquad = (low ? loBiquad : hiBiquad)[set][line];
+    double* const* biquad = (low ? loBiquad : hiBiquad)[set];
     std::copy(numerator, numerator + kStageSize, out.numerator);
     std::copy(denominator, denominator + kStageSize, out.denominator);
     std::copy(inverse, inverse + kInverseSize, out.inverse);
-    std::copy(biquad, biquad + kBiquadSize, out.biquad);
+    for (int32_t k = 0; k < kBiquadSize; ++k)
+        out.biquad[k] = biquad[k][line];
     return true;
 }
 
@@ -413,10 +451,10 @@ bool DecayFilterBank::hasSubnormalState() const noexcept
         return false;
     for (int32_t s = 0; s < kSetCount; ++s)
         for (int32_t c = 0; c < numChannels; ++c)
-            for (int32_t j = 0; j < numLines; ++j)
-                for (int32_t k = 0; k < kStateSize; ++k)
-                    if (std::fpclassify(loState[s][c][j][k]) == FP_SUBNORMAL ||
-                        std::fpclassify(hiState[s][c][j][k]) == FP_SUBNORMAL)
+            for (int32_t k = 0; k < kStateSize; ++k)
+                for (int32_t j = 0; j < numLines; ++j)
+                    if (std::fpclassify(loState[s][c][k][j]) == FP_SUBNORMAL ||
+                        std::fpclassify(hiState[s][c][k][j]) == FP_SUBNORMAL)
                         return true;
     return false;
 }

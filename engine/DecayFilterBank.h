@@ -106,6 +106,7 @@ private:
     void startCrossfade() noexcept;
     void computeShelfGains() noexcept;
     void clearTargetState() noexcept;
+    void clearState(int32_t set, int32_t channel) noexcept;
     VariantRoutine selectVariant() const noexcept;
     void designSection(Band band) noexcept;
 
@@ -152,10 +153,10 @@ private:
     double*** loDenominator = nullptr;
     double*** loNumerator = nullptr;
     double*** loInverse = nullptr;     // c0, c1, c2 over (1 - z^-1)^2
-    // Folded biquads run per sample, [set][line][b0, b1, b2, a1, a2].
+    // Folded biquads run per sample, [set][b0, b1, b2, a1, a2][line].
     double*** hiBiquad = nullptr;
     double*** loBiquad = nullptr;
-    // Biquad state, [set][channel][line][s0, s1].
+    // Biquad state, [set][channel][s0, s1][line].
     double**** hiState = nullptr;
     double**** loState = nullptr;
 
@@ -167,4 +168,5 @@ private:
     float bypassFadeOutCoefficient = 0.0f;
     float* bypassScratch = nullptr;
     uint8_t bypassFadeRunning = 0;
+    double* lineScratch = nullptr; // one channel's lines in double while they pass the sections
 };

@@ -137,12 +137,12 @@ void DecayFilterBank::designSection(Band band) noexcept
         // Stage 2's fixed denominator is stage 1's double zero: cancelled here
         // instead of in the signal path, where a double pole on the unit circle
         // would integrate rounding errors.
-        double* biquad = biquads[t][j];
-        biquad[0] = gain * inverse[0];
-        biquad[1] = gain * inverse[1];
-        biquad[2] = gain * inverse[2];
-        biquad[3] = denominator[0];
-        biquad[4] = denominator[1];
+        double* const* biquad = biquads[t];
+        biquad[0][j] = gain * inverse[0];
+        biquad[1][j] = gain * inverse[1];
+        biquad[2][j] = gain * inverse[2];
+        biquad[3][j] = denominator[0];
+        biquad[4][j] = denominator[1];
     }
 }
 

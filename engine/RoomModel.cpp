@@ -1,151 +1,211 @@
-// TEMPORARY stand-in until the real room model lands.
 #include "engine/RoomModel.h"
 
+#include "engine/FeedbackGainTable.h"
 #include "engine/MultiLevelArray.h"
 
+#include <algorithm>
 #include <cmath>
+
+namespace
+{
+// Keeps a finite value within [lo, hi]; a non-finite one becomes the fallback.
+float sanitize(float value, float lo, float hi, float fallback)
+{
+    return std::isfinite(value) ? std::clamp(value, lo, hi) : fallback;
+}
+
+// Equality as 32-bit floats where an unordered comparison counts as equal.
+bool sameValue(float a, float b)
+{
+    return !(a < b) && !(a > b);
+}
+
+int32_t delaySamples(float ms, float sampleRate)
+{
+    return static_cast<int32_t>(std::ceil(static_cast<double>(ms) * 0.001 * static_cast<double>(sampleRate)));
+}
+} // namespace
+
+int32_t roomMaxInputTapSamples(float sampleRate)
+{
+    return delaySamples(kMaxInputTapMs, sampleRate);
+}
+
+int32_t roomMaxLoopLengthSamples(float sampleRate)
+{
+    return delaySamples(kMaxLoopLengthMs, sampleRate);
+}
+
+int32_t roomMaxDelaySamples(float sampleRate)
+{
+    return std::max(roomMaxInputTapSamples(sampleRate), roomMaxLoopLengthSamples(sampleRate));
+}
+
+RoomModel::RoomModel() = default;
 
 RoomModel::~RoomModel()
 {
-    deleteArray2D(inputTaps, capacity);
-    deleteArray2D(loopLengths, capacity);
-    deleteArray2D(injectionGains, capacity);
+    deleteArray2D(inputTaps, channelCapacity);
+    deleteArray2D(loopLengths, channelCapacity);
+    deleteArray2D(injectionGains, channelCapacity);
+    deleteArray2D(speakerGains, channelCapacity);
 }
 
-void RoomModel::setSizeAndWetness(float size, float wet)
+void RoomModel::setSizeAndWetness(float sizeM, float wetnessValue)
 {
-    if (size != roomSize || wet != wetness)
-    {
-        roomSize = size;
-        wetness = wet;
-        dirty = 255;
-    }
+    const float size = sanitize(sizeM, kMinRoomSizeM, kMaxRoomSizeM, kDefaultRoomSizeM);
+    const float wet = sanitize(wetnessValue, 0.0f, 1.0f, kDefaultWetness);
+    if (sameValue(size, roomSize) && sameValue(wet, wetness))
+        return;
+    roomSize = size;
+    wetness = wet;
+    offset = (1.0f - std::min(wet, 1.0f)) * 0.175f + wet * 0.3455f * size;
+    markDirty();
 }
+
 void RoomModel::setDecayTime(float seconds)
 {
-    if (seconds != decayTime)
-    {
-        decayTime = seconds;
-        dirty = 255;
-    }
+    const float decay = sanitize(seconds, kMinDecayTimeS, kMaxDecayTimeS, kDefaultDecayTimeS);
+    if (sameValue(decay, decayTime))
+        return;
+    decayTime = decay;
+    markDirty();
 }
-void RoomModel::setShapeSeeds(int32_t seed, int32_t)
+
+void RoomModel::setShapeSeeds(int32_t layoutSeedValue, int32_t angleSeedValue)
 {
-    if (seed != layoutSeed)
+    const int32_t layout = std::clamp(layoutSeedValue, 0, kMaxRoomShapeSeed);
+    const int32_t angle = std::clamp(angleSeedValue, 0, kMaxRoomShapeSeed);
+    if (angle != angleSeed)
     {
-        layoutSeed = seed;
-        dirty = 255;
+        angleSeed = angle;
+        computeStereoAngles();
+        markDirty();
+    }
+    if (layout != layoutSeed)
+    {
+        layoutSeed = layout;
+        computeLayoutFactors();
+        markDirty();
     }
 }
-void RoomModel::setStereoSpread(float, float) {}
+
+void RoomModel::setStereoSpread(float speakersValue, float headphonesValue)
+{
+    const float speakerSpread = sanitize(speakersValue, 0.0f, kMaxStereoSpread, kDefaultStereoSpread);
+    const float headphoneSpread = sanitize(headphonesValue, 0.0f, kMaxStereoSpread, kDefaultStereoSpread);
+    if (!sameValue(speakerSpread, speakers))
+    {
+        speakers = speakerSpread;
+        computeSpeakerGains();
+        markDirty();
+    }
+    if (!sameValue(headphoneSpread, headphones))
+    {
+        headphones = headphoneSpread;
+        computeHeadOffsets();
+        markDirty();
+    }
+}
+
 void RoomModel::setDryWet(float mix)
 {
-    if (mix != dryWet)
+    const float x = sanitize(mix, 0.0f, 1.0f, kDefaultDryWet);
+    if (sameValue(x, dryWet))
+        return;
+    dryWet = x;
+    // Equal-power law: both gains are 1 at the centre.
+    if (x >= 0.5f)
     {
-        dryWet = mix;
-        dirty = 255;
+        dryLaw = std::cos(x * 1.5707964f) * 1.4142135f;
+        wetLaw = 1.0f;
     }
+    else
+    {
+        dryLaw = 1.0f;
+        wetLaw = std::sin(x * 1.5707964f) * 1.4142135f;
+    }
+    markDirty();
 }
-void RoomModel::setSampleRate(float rate)
+
+void RoomModel::setSampleRate(float hz)
 {
-    if (rate != sampleRate)
-    {
-        sampleRate = rate;
-        dirty = 255;
-    }
+    if (!std::isfinite(hz) || hz <= 0.0f)
+        return;
+    const float rate = std::clamp(hz, kMinSampleRateHz, kMaxSampleRateHz);
+    if (sameValue(rate, sampleRate))
+        return;
+    sampleRate = rate;
+    markDirty();
 }
+
 void RoomModel::setChannelCount(int32_t count)
 {
-    if (count == channelCount)
+    const int32_t channels = std::clamp(count, 0, kRoomMaxChannels);
+    if (channels == pendingChannelCount)
         return;
-    if (count > capacity)
-    {
-        renewArray2D(inputTaps, capacity, count, 16);
-        renewArray2D(loopLengths, capacity, count, 16);
-        renewArray2D(injectionGains, capacity, count, 16);
-        capacity = count;
-    }
-    channelCount = count;
-    dirty = 255;
+    pendingChannelCount = channels;
+    reallocate();
+    channelCount = pendingChannelCount;
+    layoutValid = false;
+    computeStereoAngles();
+    computeLayoutFactors();
+    markDirty();
 }
+
 void RoomModel::setLineCount(int32_t count)
 {
-    if (count == lineCount)
+    // The network comes in two sizes; anything else goes to the nearer one.
+    const int32_t lines = count >= 12 ? 16 : 8;
+    if (lines == pendingLineCount)
         return;
-    lineCount = count;
-    dirty = 255;
+    pendingLineCount = lines;
+    reallocate();
+    lineCount = pendingLineCount;
+    layoutValid = false;
+    computeStereoAngles();
+    computeLayoutFactors();
+    markDirty();
 }
+
 void RoomModel::setFreezeWetOnly(bool on)
 {
-    if (on != freezeWetOnly)
-    {
-        freezeWetOnly = on;
-        dirty = 255;
-    }
-}
-void RoomModel::setTempo(float bpm)
-{
-    tempo = bpm;
-}
-void RoomModel::setFreezeEchoes(bool) {}
-void RoomModel::setPredelayTime(float ms, bool on)
-{
-    const float v = on ? ms : 0.0f;
-    if (v != predelayMs)
-    {
-        predelayMs = v;
-        dirty = 255;
-    }
-}
-void RoomModel::setPredelayNote(float) {}
-void RoomModel::setPredelaySync(bool) {}
-void RoomModel::setFlutterTime(float ms, bool on)
-{
-    const float v = on ? ms : 0.0f;
-    if (v != flutterMs)
-    {
-        flutterMs = v;
-        dirty = 255;
-    }
-}
-void RoomModel::setFlutterNote(float) {}
-void RoomModel::setFlutterSync(bool) {}
-void RoomModel::setFlutterPersist(float) {}
-
-void RoomModel::computeInjectionGains(float g)
-{
-    for (int32_t c = 0; c < channelCount; ++c)
-        for (int32_t l = 0; l < lineCount; ++l)
-            injectionGains[c][l] = (l < 6 ? g : g * g) * 0.5f;
-}
-
-void RoomModel::update()
-{
-    if (channelCount <= 0 || lineCount <= 0)
+    if (on == freezeWetOnly)
         return;
-    const float samplesPerMetre = sampleRate / 343.0f;
-    const float shape = 1.0f + 0.01f * static_cast<float>(layoutSeed % 17);
-    float loopSum = 0.0f;
-    for (int32_t c = 0; c < channelCount; ++c)
-        for (int32_t l = 0; l < lineCount; ++l)
-        {
-            const float fl = static_cast<float>(l);
-            inputTaps[c][l] = static_cast<int32_t>(
-                std::lround(roomSize * shape * (1.0f + 0.07f * fl) * samplesPerMetre +
-                            predelayMs * 0.001f * sampleRate) + c);
-            loopLengths[c][l] = static_cast<int32_t>(
-                std::lround(roomSize * (1.5f + 0.23f * fl) * samplesPerMetre +
-                            flutterMs * 0.001f * sampleRate));
-            loopSum += static_cast<float>(loopLengths[c][l]);
-        }
-    const float meanLoop = loopSum / static_cast<float>(channelCount * lineCount);
-    meanLoopMs = meanLoop * 1000.0f / sampleRate;
-    feedbackGain = lineCount == 16
-                       ? -std::pow(10.0f, -3.0f * meanLoop / (decayTime * sampleRate))
-                       : 0.0f;
-    computeInjectionGains(feedbackGain);
-    const float mix = dryWet < 0.0f ? 0.5f : dryWet;
-    dryGain = freezeWetOnly ? 0.0f : std::cos(mix * 1.5707964f) * 1.4142135f;
-    wetGain = std::sin(mix * 1.5707964f) * 1.4142135f;
-    dirty = 0;
+    freezeWetOnly = on;
+    markDirty();
+}
+
+// Rows always hold the full line capacity, so a line-count change never
+// allocates; a channel-count change allocates only when the capacity grows.
+// Either way no content survives.
+void RoomModel::reallocate()
+{
+    if (pendingChannelCount > channelCapacity)
+    {
+        renewArray2D(inputTaps, channelCapacity, pendingChannelCount, kRoomMaxLines);
+        renewArray2D(loopLengths, channelCapacity, pendingChannelCount, kRoomMaxLines);
+        renewArray2D(injectionGains, channelCapacity, pendingChannelCount, kRoomMaxLines);
+        renewArray2D(speakerGains, channelCapacity, pendingChannelCount, kRoomMaxLines);
+        channelCapacity = pendingChannelCount;
+        return;
+    }
+    clearArrays();
+}
+
+void RoomModel::clearArrays()
+{
+    for (int32_t c = 0; c < channelCapacity; ++c)
+    {
+        std::fill_n(inputTaps[c], kRoomMaxLines, 0);
+        std::fill_n(loopLengths[c], kRoomMaxLines, 0);
+        std::fill_n(injectionGains[c], kRoomMaxLines, 0.0f);
+        std::fill_n(speakerGains[c], kRoomMaxLines, 0.0f);
+    }
+}
+
+float RoomModel::lookupFeedbackGain(int32_t lineCountValue, float sizeM, float wetnessValue,
+                                    float decaySeconds) const
+{
+    return ::lookupFeedbackGain(lineCountValue, sizeM, wetnessValue, decaySeconds);
 }
