@@ -56,19 +56,11 @@ void TapDelayNetwork::allocate(int32_t maxChannels, int32_t maxDelaySamples)
     ringCapacity = std::max(maxDelaySamples, 1) + 1;
     ringLength = newArray2D<int32_t>(capacityChannels, kMaxLines);
     readPos = newArray2D<int32_t>(capacityChannels, kMaxLines);
-    // Rings are left uninitialised: only the logical length is ever read, and
-    // every sample a ring grows by is zeroed then. So memory is only touched
-    // (and committed) as far as the taps in use reach.
-    rings = newArray2D<float*>(capacityChannels, kMaxLines);
+    // Zeroed (so touched) here: a ring growing later must not page-fault on
+    // the audio thread.
+    rings = newArray3D<float>(capacityChannels, kMaxLines, ringCapacity);
     for (int32_t c = 0; c < capacityChannels; ++c)
-    {
-        for (int32_t l = 0; l < kMaxLines; ++l)
-        {
-            rings[c][l] = new float[static_cast<size_t>(ringCapacity)];
-            rings[c][l][0] = 0.0f;
-            ringLength[c][l] = 1;
-        }
-    }
+        std::fill_n(ringLength[c], kMaxLines, 1);
     inputTaps = newArray3D<int32_t>(kSlots, capacityChannels, kMaxLines);
     feedbackTaps = newArray3D<int32_t>(kSlots, capacityChannels, kMaxLines);
     injectionGains = newArray3D<float>(kSlots, capacityChannels, kMaxLines);
