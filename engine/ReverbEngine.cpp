@@ -84,8 +84,8 @@ void publishPair(float* peaks, int32_t count, float& left, float& right) noexcep
 // fb = gain x (floor + lineOut x M): the line outputs as a row vector times the
 // feedback matrix. All 16 columns are computed; beyond the line count the
 // matrix is zero and nothing reads the result.
-void ReverbEngine::feedThroughMatrix(const float* lineOut, int32_t lines, float gain,
-                                     float* fb) const noexcept
+float ReverbEngine::feedThroughMatrix(const float* lineOut, int32_t lines, float gain,
+                                      float* fb) const noexcept
 {
 #ifdef HALLMERE_HAS_MXCSR
     __m128 a0 = _mm_set1_ps(engine_limits::kFloor);
@@ -102,18 +102,35 @@ void ReverbEngine::feedThroughMatrix(const float* lineOut, int32_t lines, float 
         a3 = _mm_add_ps(a3, _mm_mul_ps(v, _mm_load_ps(m + 12)));
     }
     const __m128 g = _mm_set1_ps(gain);
-    _mm_storeu_ps(fb, _mm_mul_ps(g, a0));
-    _mm_storeu_ps(fb + 4, _mm_mul_ps(g, a1));
-    _mm_storeu_ps(fb + 8, _mm_mul_ps(g, a2));
-    _mm_storeu_ps(fb + 12, _mm_mul_ps(g, a3));
+    a0 = _mm_mul_ps(g, a0);
+    a1 = _mm_mul_ps(g, a1);
+    a2 = _mm_mul_ps(g, a2);
+    a3 = _mm_mul_ps(g, a3);
+    _mm_storeu_ps(fb, a0);
+    _mm_storeu_ps(fb + 4, a1);
+    _mm_storeu_ps(fb + 8, a2);
+    _mm_storeu_ps(fb + 12, a3);
+    // Energy of the lines in use (the columns beyond hold gain x floor only).
+    __m128 e = _mm_add_ps(_mm_mul_ps(a0, a0), _mm_mul_ps(a1, a1));
+    if (lines > 8)
+        e = _mm_add_ps(e, _mm_add_ps(_mm_mul_ps(a2, a2), _mm_mul_ps(a3, a3)));
+    alignas(16) float parts[4];
+    _mm_store_ps(parts, e);
+    return (parts[0] + parts[1]) + (parts[2] + parts[3]);
 #else
     float acc[kMaxLines];
     std::fill_n(acc, kMaxLines, engine_limits::kFloor);
     for (int32_t row = 0; row < lines; ++row)
         for (int32_t j = 0; j < kMaxLines; ++j)
             acc[j] += lineOut[row] * feedbackMatrix[row][j];
+    float energy = 0.0f;
     for (int32_t j = 0; j < kMaxLines; ++j)
+    {
         fb[j] = gain * acc[j];
+        if (j < lines)
+            energy += fb[j] * fb[j];
+    }
+    return energy;
 #endif
 }
 
@@ -175,6 +192,7 @@ void ReverbEngine::applyOutputShape() noexcept
     if (active == activeOutputs)
         return;
     activeOutputs = active;
+    loopEnergy = engine_limits::kFloor;
     for (int32_t k = 0; k < capacityOutputs; ++k)
     {
         std::fill_n(feedbackVectors[k], kMaxLines, 0.0f);
@@ -189,6 +207,7 @@ void ReverbEngine::applyOutputShape() noexcept
 
 void ReverbEngine::clearLoop() noexcept
 {
+    loopEnergy = engine_limits::kFloor;
     for (int32_t k = 0; k < capacityOutputs; ++k)
     {
         std::fill_n(feedbackVectors[k], kMaxLines, 0.0f);
@@ -304,6 +323,9 @@ void ReverbEngine::process(const float* const* in, float* const* out, int32_t nu
     DenormalGuard denormalGuard;
     updateRoom();
     numSamples = std::max(numSamples, 0);
+    // Buffers missing for the channels that are set: nothing to read or write.
+    if ((in == nullptr && numInputs > 0) || (out == nullptr && numOutputs > 0))
+        numSamples = 0;
 
     const int32_t outputs = activeOutputs;
     for (int32_t i = 0; i < numSamples; ++i)
@@ -368,15 +390,17 @@ void ReverbEngine::processReverb(const float* const* in, float* const* out, int3
     const float loopGain = feedbackLevelGain * feedbackGain;
     const float dry = tapNetwork.dryGain;
     const float post = outputGain * bypassGain;
+    float energy = engine_limits::kFloor;
     for (int32_t k = 0; k < channels; ++k)
     {
         const float* lo = lineOutputs[k];
         float wetSum = 0.0f;
         for (int32_t row = 0; row < lines; ++row)
             wetSum += lo[row];
-        feedThroughMatrix(lo, lines, loopGain, feedbackVectors[k]);
+        energy += feedThroughMatrix(lo, lines, loopGain, feedbackVectors[k]);
         out[k][i] = (channelInputs[k] * dry + wetSum * wetLevelGain) * post;
-    }}
+    }
+    loopEnergy = energy;}
 
 void ReverbEngine::updateMeters(int32_t numSamples) noexcept
 {

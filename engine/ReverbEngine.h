@@ -118,7 +118,8 @@ private:
     void ensureCapacity();
     void applyOutputShape() noexcept;
     void clearLoop() noexcept;
-    void feedThroughMatrix(const float* lineOut, int32_t lines, float gain, float* fb) const noexcept;
+    // Writes one channel's feedback vector; returns its energy.
+    float feedThroughMatrix(const float* lineOut, int32_t lines, float gain, float* fb) const noexcept;
     void applyFreezeFlags() noexcept;
     void takeOrStoreReferences(float* wetRef, float* feedbackRef) noexcept;
     template <typename Call>
@@ -174,6 +175,7 @@ private:
     int32_t rotatingLineCount = 0;
     bool bypass = false;
     PerSample perSample;
+    float loopEnergy = 1e-25f;  // feedbackEnergy of the vectors, kept as they are made
     float wetLevelGain = 1.0f;
     float feedbackLevelGain = 1.0f;
     int32_t meterCounter = 0;

@@ -117,7 +117,10 @@ Result measure(float rate, int32_t lines, const Scenario& scenario, double secon
 
 int main(int argc, char** argv)
 {
+    // Optional: seconds per case, then one rate (Hz) and one line count to run alone.
     const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
+    const float onlyRate = argc > 2 ? static_cast<float>(std::atof(argv[2])) : 0.0f;
+    const int32_t onlyLines = argc > 3 ? std::atoi(argv[3]) : 0;
     float wetSlot = -1.0f;
     float feedbackSlot = -1.0f;
 
@@ -145,18 +148,24 @@ int main(int argc, char** argv)
     };
 
     std::printf("engine benchmark: %d-sample blocks, %.1f s per case, stereo, thread CPU time\n", kBlock, seconds);
-    std::printf("%-7s %-6s %-26s %10s %10s %10s %10s %8s\n", "rate", "lines", "case", "ns/sample",
-                "x realtime", "median us", "worst us", "worst/med");
+    std::printf("%-7s %-6s %-26s %10s %10s %12s %10s %10s %8s\n", "rate", "lines", "case",
+                "ns/sample", "x realtime", "x rt median", "median us", "worst us", "worst/med");
     for (float rate : {48000.0f, 192000.0f})
     {
+        if (onlyRate > 0.0f && rate != onlyRate)
+            continue;
         for (int32_t lines : {16, 8})
         {
+            if (onlyLines > 0 && lines != onlyLines)
+                continue;
             for (const Scenario& scenario : scenarios)
             {
                 wetSlot = feedbackSlot = -1.0f;
                 const Result r = measure(rate, lines, scenario, seconds);
-                std::printf("%-7.0f %-6d %-26s %10.1f %10.1f %10.1f %10.1f %8.2f\n", static_cast<double>(rate), lines,
-                            scenario.name, r.nsPerSample, r.realTime, r.medianUs, r.worstUs,
+                const double blockUs = kBlock * 1e6 / static_cast<double>(rate);
+                std::printf("%-7.0f %-6d %-26s %10.1f %10.1f %12.1f %10.1f %10.1f %8.2f\n",
+                            static_cast<double>(rate), lines, scenario.name, r.nsPerSample,
+                            r.realTime, blockUs / r.medianUs, r.medianUs, r.worstUs,
                             r.worstUs / r.medianUs);
             }
         }
