@@ -11,14 +11,6 @@ namespace {
 constexpr float kFadeFloor = 0.001f;           // -60 dB ends a crossfade
 constexpr float kFadeSecondsTimesTen = 9.999999f; // 60 dB per 100 ms: 0.001^(10 / rate)
 
-int32_t ringSizeFor(int32_t maxDelaySamples)
-{
-    int32_t size = 1;
-    while (size < maxDelaySamples + 1 && size < (1 << 30))
-        size <<= 1;
-    return size;
-}
-
 int32_t clampTap(int32_t tap, int32_t maxTap)
 {
     return std::clamp(tap, 0, maxTap);
@@ -53,8 +45,8 @@ void TapDelayNetwork::allocate(int32_t maxChannels, int32_t maxDelaySamples)
 {
     release();
     capacityChannels = std::max(maxChannels, 0);
-    const int32_t size = ringSizeFor(std::max(maxDelaySamples, 1));
-    ringMask = size - 1;
+    ringSize = std::max(maxDelaySamples, 1) + 1;
+    const int32_t size = ringSize;
     readPos = 0;
     rings = newArray3D<float>(capacityChannels, kMaxLines, size);
     ringLength = newArray2D<int32_t>(capacityChannels, kMaxLines);
@@ -66,11 +58,11 @@ void TapDelayNetwork::allocate(int32_t maxChannels, int32_t maxDelaySamples)
 
 void TapDelayNetwork::zeroRingSpan(float* ring, int32_t fromDistance, int32_t toDistance) noexcept
 {
-    const int32_t size = ringMask + 1;
+    const int32_t size = ringSize;
     const int32_t count = toDistance - fromDistance;
     if (count <= 0)
         return;
-    const int32_t start = (readPos + fromDistance) & ringMask;
+    const int32_t start = wrap(readPos + fromDistance);
     const int32_t first = std::min(count, size - start);
     std::memset(ring + start, 0, static_cast<size_t>(first) * sizeof(float));
     if (count > first)
@@ -134,8 +126,8 @@ void TapDelayNetwork::loadTapSet(int32_t* const* newInputTaps, int32_t* const* l
     {
         for (int32_t l = 0; l < numLines; ++l)
         {
-            inputTaps[slot][c][l] = clampTap(newInputTaps[c][l], ringMask);
-            feedbackTaps[slot][c][l] = clampTap(loopLengths[c][l], ringMask);
+            inputTaps[slot][c][l] = clampTap(newInputTaps[c][l], ringSize - 1);
+            feedbackTaps[slot][c][l] = clampTap(loopLengths[c][l], ringSize - 1);
             const float gain = wet * gains[c][l];
             injectionGains[slot][c][l] = std::isfinite(gain) ? gain : 0.0f;
 
@@ -177,12 +169,11 @@ void TapDelayNetwork::tickSingle(const float* feedbackIn, float input, float* li
     const int32_t* fbTap = feedbackTaps[currentSet][channel];
     const float* gain = injectionGains[currentSet][channel];
     const int32_t pos = readPos;
-    const int32_t mask = ringMask;
     for (int32_t l = 0; l < numLines; ++l)
     {
         float* ring = channelRings[l];
-        ring[(pos + fbTap[l]) & mask] += feedbackIn[l];
-        ring[(pos + inTap[l]) & mask] += input * gain[l];
+        ring[wrap(pos + fbTap[l])] += feedbackIn[l];
+        ring[wrap(pos + inTap[l])] += input * gain[l];
         lineOut[l] = ring[pos];
         ring[pos] = 0.0f;
     }
@@ -202,14 +193,13 @@ void TapDelayNetwork::tickCrossfading(const float* feedbackIn, float input, floa
     const int32_t* newFb = feedbackTaps[nextSet][channel];
     const float* newGain = injectionGains[nextSet][channel];
     const int32_t pos = readPos;
-    const int32_t mask = ringMask;
     for (int32_t l = 0; l < numLines; ++l)
     {
         float* ring = channelRings[l];
-        ring[(pos + oldFb[l]) & mask] += feedbackIn[l] * a;
-        ring[(pos + oldIn[l]) & mask] += input * oldGain[l] * a;
-        ring[(pos + newFb[l]) & mask] += b * feedbackIn[l];
-        ring[(pos + newIn[l]) & mask] += input * newGain[l] * b;
+        ring[wrap(pos + oldFb[l])] += feedbackIn[l] * a;
+        ring[wrap(pos + oldIn[l])] += input * oldGain[l] * a;
+        ring[wrap(pos + newFb[l])] += b * feedbackIn[l];
+        ring[wrap(pos + newIn[l])] += input * newGain[l] * b;
         lineOut[l] = ring[pos];
         ring[pos] = 0.0f;
     }
@@ -227,5 +217,5 @@ void TapDelayNetwork::clear() noexcept
 {
     for (int32_t c = 0; c < capacityChannels; ++c)
         for (int32_t l = 0; l < kMaxLines; ++l)
-            std::memset(rings[c][l], 0, static_cast<size_t>(ringMask + 1) * sizeof(float));
+            std::memset(rings[c][l], 0, static_cast<size_t>(ringSize) * sizeof(float));
 }

@@ -57,7 +57,7 @@ public:
 
     // Moves the shared read position on; called once per sample after every
     // channel has ticked.
-    void advance() noexcept { readPos = (readPos + 1) & ringMask; }
+    void advance() noexcept { readPos = wrap(readPos + 1); }
 
     // Puts the last loaded set in force at once, without crossfade; the rings
     // keep their contents.
@@ -72,7 +72,7 @@ public:
     int32_t channels() const { return numChannels; }
     int32_t lines() const { return numLines; }
     int32_t maxChannels() const { return capacityChannels; }
-    int32_t maxDelay() const { return ringMask; }
+    int32_t maxDelay() const { return ringSize - 1; }
     int32_t lineLength(int32_t channel, int32_t line) const { return ringLength[channel][line]; }
     bool crossfading() const { return nextSet != currentSet; }
 
@@ -85,6 +85,11 @@ private:
     void release();
     void emptyRings() noexcept;
     void zeroRingSpan(float* ring, int32_t fromDistance, int32_t toDistance) noexcept;
+    // Positions stay below 2 x ringSize, so one subtraction wraps them.
+    int32_t wrap(int32_t position) const noexcept
+    {
+        return position >= ringSize ? position - ringSize : position;
+    }
 
     TickFunction tickFunction;
     int32_t numChannels = 0;
@@ -94,8 +99,8 @@ private:
     int32_t nextSet = 0;
     int32_t pendingSet = 0;
 
-    float*** rings = nullptr;          // [channel][line] -> ringMask + 1 samples
-    int32_t ringMask = 0;              // ring size - 1 (a power of two minus one)
+    float*** rings = nullptr;          // [channel][line] -> ringSize samples
+    int32_t ringSize = 1;
     int32_t readPos = 0;               // shared by every ring
     int32_t** ringLength = nullptr;    // [channel][line] logical length
     int32_t*** inputTaps = nullptr;    // [slot][channel][line]

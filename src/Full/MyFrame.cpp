@@ -1,0 +1,204 @@
+#include "src/Full/MyFrame.h"
+
+#include "platform/BrowserLauncher.h"
+#include "src/Full/BundleArchive.h"
+#include "src/Full/WizardTexts.h"
+
+namespace {
+
+const wxString kWindowTitle = "Corvane Hallmere NUVO 2.2 Installation Wizard";
+const wxColour kButtonColour(255, 255, 255, 255);
+const wxColour kInstallButtonColour(255, 236, 128);
+const wxColour kWarningColour(255, 0, 0);
+constexpr int kAgreementRowAbove = 35;
+
+wxFont WelcomeTitleFont() {
+  return wxFont(20, wxFONTFAMILY_ROMAN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false, wxEmptyString);
+}
+wxFont BodyFont() {
+  return wxFont(11, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, wxEmptyString);
+}
+wxFont ThankYouTitleFont() {
+  return wxFont(20, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, wxEmptyString);
+}
+wxFont ProductHeadingFont() {
+  return wxFont(17, wxFONTFAMILY_ROMAN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false, wxEmptyString);
+}
+
+wxButton* MakeButton(wxWindow* parent, int id, const wxString& label, wxPoint position, wxSize size,
+                     const wxColour& background) {
+  auto* button = new wxButton(parent, id, label, position, size, 0);
+  button->SetFont(BodyFont());
+  button->SetBackgroundColour(background);
+  return button;
+}
+
+wxStaticText* MakeText(wxWindow* parent, const wxString& text, wxPoint position, wxSize size, long style = 0) {
+  return new wxStaticText(parent, ID_WIZARD, text, position, size, style);
+}
+
+// Takes a control off the page at once; it is deleted once the event being handled (possibly
+// its own click) is done.
+template <typename Control>
+void Retire(Control*& control) {
+  if (control == nullptr) return;
+  control->Hide();
+  wxTheApp->ScheduleForDestruction(control);
+  control = nullptr;
+}
+
+}  // namespace
+
+MyFrame::MyFrame()
+    : wxFrame(nullptr, ID_WIZARD, kWindowTitle, wxDefaultPosition, wxSize(560, 480), wxDEFAULT_FRAME_STYLE) {
+  reportError = [this](const wxString& message) {
+    wxMessageBox(message, kWindowTitle, wxOK | wxICON_ERROR, this);
+  };
+  panel = new wxPanel(this, ID_WIZARD, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE);
+  page = 1;
+  ShowPage();
+}
+
+MyFrame::~MyFrame() {
+  DestroyControls();
+  delete panel;
+}
+
+void MyFrame::ShowPage() {
+  DestroyControls();
+  switch (page) {
+    case 1: ShowWelcomePage(); break;
+    case 2:
+    case 5: ShowShutdownPage(); break;
+    case 3: ShowThankYouPage(); break;
+    default: Close(false); break;
+  }
+}
+
+void MyFrame::DestroyControls() {
+  Retire(backButton);
+  Retire(nextButton);
+  Retire(webButton);
+  Retire(mainText);
+  Retire(noteText);
+  Retire(headingText);
+  Retire(blurbText);
+  Retire(titleText);
+  Retire(agreeCheckBox);
+  Retire(licenceText);
+}
+
+void MyFrame::ShowWelcomePage() {
+  titleText = MakeText(panel, "Welcome!", wxPoint(20, 10), wxSize(520, 30));
+  titleText->SetFont(WelcomeTitleFont());
+
+  mainText = MakeText(panel,
+                      "This is the Corvane setup wizard for Hallmere NUVO 2.2. This program will guide you through "
+                      "the software installation process.",
+                      wxPoint(20, 50), wxSize(520, 40), wxTE_MULTILINE);
+  mainText->Wrap(420);
+  mainText->SetFont(BodyFont());
+
+  licenceText = new wxTextCtrl(panel, ID_WIZARD, wizard_texts::kLicenceAgreement, wxPoint(20, 90), wxSize(504, 250),
+                               wxTE_RICH | wxTE_MULTILINE | wxTE_READONLY);
+  licenceText->SetBackgroundColour(kButtonColour);
+
+  const int agreementRowY = buttonRowY - kAgreementRowAbove;
+  if (showAgreeWarning) {
+    noteText = MakeText(panel, "You must agree to the license terms in order to proceed.", wxPoint(20, agreementRowY),
+                        wxSize(360, 20));
+    noteText->SetForegroundColour(kWarningColour);
+    noteText->SetFont(BodyFont());
+  }
+
+  agreeCheckBox = new wxCheckBox(panel, ID_CHK_AGREE, "I agree.", wxPoint(390, agreementRowY), wxSize(100, 20), 0);
+  agreeCheckBox->SetValue(agreed);
+  agreeCheckBox->SetFont(BodyFont());
+
+  backButton = MakeButton(panel, ID_BTN_BACK, "Cancel", wxPoint(100, buttonRowY), wxSize(100, 30), kButtonColour);
+  nextButton = MakeButton(panel, ID_BTN_NEXT, "Next", wxPoint(360, buttonRowY), wxSize(100, 30), kButtonColour);
+}
+
+void MyFrame::ShowShutdownPage() {
+  mainText = MakeText(panel,
+                      "Please shut down any audio-related programs before proceeding. They will sometimes interfere "
+                      "with the installation.",
+                      wxPoint(20, 50), wxSize(460, 40));
+  mainText->Wrap(440);
+  mainText->SetFont(BodyFont());
+
+  backButton = MakeButton(panel, ID_BTN_BACK, "Back", wxPoint(100, buttonRowY), wxSize(100, 30), kButtonColour);
+  nextButton =
+      MakeButton(panel, ID_BTN_NEXT, "Install", wxPoint(360, buttonRowY), wxSize(100, 30), kInstallButtonColour);
+}
+
+void MyFrame::ShowThankYouPage() {
+  titleText = MakeText(panel, "Thank You!", wxPoint(20, 10), wxDefaultSize);
+  titleText->SetFont(ThankYouTitleFont());
+
+  mainText = MakeText(panel, "Hallmere NUVO 2.2 has been installed.", wxPoint(20, 50), wxSize(460, 40));
+  mainText->SetFont(BodyFont());
+
+  headingText = MakeText(panel, "The Versewell Dictionary", wxPoint(20, 130), wxSize(460, 30));
+  headingText->SetFont(ProductHeadingFont());
+
+  noteText = MakeText(panel, wxString::Format("We also run the Versewell Dictionary (%s).", wizard_texts::kVersewellUrl),
+                      wxPoint(20, 170), wxSize(460, 30));
+  noteText->SetFont(BodyFont());
+
+  blurbText = MakeText(panel, wizard_texts::kVersewellBlurb, wxPoint(20, 200), wxSize(420, 30));
+  blurbText->Wrap(420);
+  blurbText->SetFont(BodyFont());
+
+  webButton = MakeButton(panel, ID_BTN_VW_URL, "Open Versewell in web browser", wxPoint(115, 270), wxSize(310, 30),
+                         kButtonColour);
+  backButton = MakeButton(panel, ID_BTN_BACK, "Back", wxPoint(100, buttonRowY), wxSize(100, 30), kButtonColour);
+  nextButton = MakeButton(panel, ID_BTN_NEXT, "Close", wxPoint(360, buttonRowY), wxSize(100, 30), kButtonColour);
+}
+
+installer::InstallResult MyFrame::Install() { return installer::InstallBundle(BundleArchiveBytes()); }
+
+void MyFrame::OnBtnNext(wxCommandEvent&) {
+  switch (page) {
+    case 1:
+      agreed = agreeCheckBox != nullptr && agreeCheckBox->GetValue();
+      showAgreeWarning = !agreed;
+      if (agreed) page = 2;
+      break;
+    case 2: {
+      // One installation at a time: both buttons stay disabled until it has finished.
+      if (installing) return;
+      installing = true;
+      nextButton->Disable();
+      backButton->Disable();
+      installer::InstallResult result;
+      {
+        wxBusyCursor busy;
+        result = Install();
+      }
+      installing = false;
+      if (!result.ok) {
+        nextButton->Enable();
+        backButton->Enable();
+        reportError(result.error);
+        return;
+      }
+      page = 3;
+      break;
+    }
+    case 3: page = 4; break;
+    default: break;
+  }
+  ShowPage();
+}
+
+void MyFrame::OnBtnBack(wxCommandEvent&) {
+  if (installing) return;
+  --page;
+  ShowPage();
+}
+
+void MyFrame::OnBtnVwUrl(wxCommandEvent&) {
+  if (!platform::OpenUrlAsInvokingUser(wizard_texts::kVersewellUrl))
+    wxLogError("Could not open URL \"%s\"", wizard_texts::kVersewellUrl);
+}
