@@ -223,7 +223,10 @@ void DecayFilterBank::setFreezeBypass(bool on) noexcept
         return;
     freezeBypass = flag;
     bypassFadeRunning = 1;
-    if (!on)
+    // State left over from before the filters were skipped is stale: start the
+    // set afresh. A fade-out reversed before it ended kept filtering, so its
+    // state is live and zeroing it would click.
+    if (!on && activePath == &DecayFilterBank::processBypassed)
         clearTargetState();
     activePath = &DecayFilterBank::processBypassFade;
 }
