@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 using namespace vst3host;
@@ -15,6 +17,9 @@ namespace {
 // Ids of the echo bundle's parameters.
 constexpr ParamID kGain = 0;
 constexpr ParamID kBypass = 1;
+// The echo's controller reports each data-exchange delivery as an edit of this id, valued
+// at the number of blocks delivered divided by 1000.
+constexpr ParamID kDeliveryReport = 100;
 constexpr int32 kBlock = 64;
 
 class HostedEcho : public ::testing::Test {
@@ -26,6 +31,15 @@ protected:
         host = owned(new HostContext());
         first = create();
         ASSERT_TRUE(first);
+    }
+
+    // Blocks per delivery that the controller reported, in order.
+    static std::vector<int> deliveries(PluginInstance& instance) {
+        std::vector<int> sizes;
+        for (const auto& edit : instance.componentHandler().performedEdits())
+            if (edit.id == kDeliveryReport)
+                sizes.push_back(static_cast<int>(edit.value * 1000.0 + 0.5));
+        return sizes;
     }
 
     std::unique_ptr<PluginInstance> create() {
@@ -98,6 +112,33 @@ TEST_F(HostedEcho, RefusesBlocksLargerThanTheSetUpWithoutCallingThePlugIn) {
     EXPECT_EQ(first->process(257), kInvalidArgument);
     EXPECT_EQ(first->process(-1), kInvalidArgument);
     EXPECT_EQ(first->process(256), kResultOk);
+}
+
+TEST_F(HostedEcho, NativeDataExchangeDeliversAllWaitingBlocksInOneCall) {
+    first.reset();
+    host->setOffersDataExchange(true);
+    auto instance = create();
+    ASSERT_TRUE(instance);
+    EXPECT_EQ(host->dataExchange().openQueueCount(), 1u) << "the processor opened its queue on activation";
+    for (int i = 0; i < 3; ++i)
+        processConstant(*instance, 0.1f);
+    EXPECT_TRUE(deliveries(*instance).empty()) << "nothing arrives before the host's main loop turns";
+    host->pump(0);
+    EXPECT_EQ(deliveries(*instance), (std::vector<int>{3}));
+    EXPECT_EQ(instance->proxyToController()->messageCount("DataExchange"), 0) << "no message fallback";
+    instance->stopProcessing();
+    EXPECT_EQ(host->dataExchange().openQueueCount(), 0u) << "deactivation closes the queue";
+}
+
+TEST_F(HostedEcho, MessageFallbackDeliversOneBlockPerMessageOnTheRunLoopsTimer) {
+    for (int i = 0; i < 3; ++i)
+        processConstant(*first, 0.1f);
+    EXPECT_EQ(first->proxyToController()->messageCount("DataExchangeQueueOpened"), 1);
+    EXPECT_TRUE(deliveries(*first).empty());
+    host->pump(100);
+    EXPECT_EQ(first->proxyToController()->messageCount("DataExchange"), 3);
+    EXPECT_EQ(deliveries(*first), (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(host->dataExchange().openQueueCount(), 0u) << "the host's own exchange was not offered";
 }
 
 } // namespace
