@@ -6,7 +6,7 @@ target_compile_options(project_warnings INTERFACE
 
 # Every subfolder of a tests/ or bench/ folder with a CMakeLists is added.
 function(add_child_folders)
-  file(GLOB children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
   foreach(child ${children})
     if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
       add_subdirectory(${child})

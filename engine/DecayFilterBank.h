@@ -1,0 +1,172 @@
+#pragma once
+
+// Per-line low and high shelving filters inside the reverb's feedback loop, so
+// that low and high frequencies die away at their own rates. Two complete
+// coefficient sets, each with its own state: a setting change designs the set
+// not in use and crossfades to it over a tenth of a second. While a freeze holds
+// the tail with "Freeze Hi/Lo" on, the filtering fades out and is skipped.
+//
+// Each section is one second-order section (a biquad) whose response is the
+// designed ratio of two Butterworth filters; folding the two designed stages into
+// one keeps every pole strictly inside the unit circle.
+//
+// Set-up calls (sample rate, channel and line counts) may allocate; the setters
+// only design; tick and process never allocate and never throw.
+
+#include <cstdint>
+
+#include "engine/Complex.h"
+
+class DecayFilterBank
+{
+public:
+    enum class Band : int32_t
+    {
+        Low = 0,
+        High = 1
+    };
+
+    // One section of one line as designed: stage 1 numerator (b0, b1; b2 = b0) and
+    // denominator (a1, a2), stage 2 numerator (c0, c1, c2) over its fixed double
+    // zero, and the folded biquad actually run (b0, b1, b2, a1, a2).
+    struct SectionDesign
+    {
+        double numerator[2];
+        double denominator[2];
+        double inverse[3];
+        double biquad[5];
+    };
+
+    static constexpr float kMinFrequencyHz = 20.0f;
+    static constexpr float kMaxFrequencyHz = 20000.0f;
+    static constexpr float kDefaultLoFrequencyHz = 100.0f;
+    static constexpr float kDefaultHiFrequencyHz = 150.0f;
+    static constexpr float kDefaultLoRate = 1.0f;
+    static constexpr float kDefaultHiRate = 0.3f;
+    // Designed corners stay below this fraction of the sample rate (Nyquist is 0.5).
+    static constexpr double kMaxCornerFraction = 0.45;
+    static constexpr double kMinShelfGain = 1e-6;
+    static constexpr float kMinSampleRateHz = 1000.0f;
+    static constexpr float kMaxSampleRateHz = 1.0e6f;
+    static constexpr int32_t kMaxChannels = 256;
+    static constexpr int32_t kMaxLines = 64;
+
+    DecayFilterBank();
+    ~DecayFilterBank();
+    DecayFilterBank(const DecayFilterBank&) = delete;
+    DecayFilterBank& operator=(const DecayFilterBank&) = delete;
+
+    // ---- set-up (may allocate) ----
+    void setSampleRate(float rate);
+    void setNumChannels(int32_t count);
+    void setNumLines(int32_t count);
+
+    // ---- settings (design at once, or after a running crossfade) ----
+    void setFrequencies(float lo, float hi) noexcept;
+    void setRates(float lo, float hi) noexcept;
+    void setSpreadMode(int32_t mode) noexcept;
+    void setFeedbackGain(float g) noexcept;
+    void setBypassFadeOutCoefficient(float factor) noexcept;
+    void setFreezeBypass(bool on) noexcept;
+    void reset() noexcept;
+
+    // ---- per sample: tick once, then process once per channel ----
+    void tick() noexcept;
+    void process(float* lineOutputs, int32_t channel) noexcept;
+
+    // ---- design ----
+    void design() noexcept;
+    void designHighpass(double x, double& gain, Complex zPoles[2]) const noexcept;
+    void designLowpass(double x, double& gain, Complex zPoles[2]) const noexcept;
+    void designHighpassSection(double x, double numerator[2], double denominator[2]) const noexcept;
+    void designInverseHighpassSection(double x, double inverse[3]) const noexcept;
+    void designLowpassSection(double x, double numerator[2], double denominator[2]) const noexcept;
+    void designInverseLowpassSection(double x, double inverse[3]) const noexcept;
+    void designBandpass(double a, double b, double numerator[5], double denominator[5]) const noexcept;
+
+    // ---- read-only views (tests, tools) ----
+    int32_t currentSetIndex() const noexcept { return currentSet; }
+    int32_t targetSetIndex() const noexcept { return targetSet; }
+    bool crossfadeRunning() const noexcept { return currentSet != targetSet; }
+    bool bypassFadeInProgress() const noexcept { return bypassFadeRunning != 0; }
+    float bypassLevel() const noexcept { return bypassMix; }
+    double shelfGain(Band band, int32_t set) const noexcept;
+    // False when the set, line or arrays do not exist.
+    bool section(Band band, int32_t set, int32_t line, SectionDesign& out) const noexcept;
+    bool hasSubnormalState() const noexcept;
+
+private:
+    using PathRoutine = void (DecayFilterBank::*)(float* lineOutputs, int32_t channel) noexcept;
+    using VariantRoutine = void (DecayFilterBank::*)(int32_t set, float* lineOutputs,
+                                                      int32_t channel) noexcept;
+
+    void reallocate();
+    void freeArrays() noexcept;
+    void requestUpdate() noexcept;
+    void startCrossfade() noexcept;
+    void computeShelfGains() noexcept;
+    void clearTargetState() noexcept;
+    void clearState(int32_t set, int32_t channel) noexcept;
+    VariantRoutine selectVariant() const noexcept;
+    void designSection(Band band) noexcept;
+
+    void processCurrent(float* lineOutputs, int32_t channel) noexcept;
+    void processCrossfade(float* lineOutputs, int32_t channel) noexcept;
+    void processBypassFade(float* lineOutputs, int32_t channel) noexcept;
+    void processBypassed(float* lineOutputs, int32_t channel) noexcept;
+
+    void processHigh(int32_t set, float* lineOutputs, int32_t channel) noexcept;
+    void processLow(int32_t set, float* lineOutputs, int32_t channel) noexcept;
+    void processLowHigh(int32_t set, float* lineOutputs, int32_t channel) noexcept;
+    void processNone(int32_t set, float* lineOutputs, int32_t channel) noexcept;
+    template <bool RunLow, bool RunHigh>
+    void runSections(int32_t set, float* lineOutputs, int32_t channel) noexcept;
+
+    int32_t numChannels = 0;
+    int32_t previousNumChannels = 0;
+    int32_t numLines = 0;
+    int32_t previousNumLines = 0;
+    float sampleRate = 44100.0f;
+    int32_t currentSet = 0;
+    int32_t targetSet = 0;
+    uint8_t updatePending = 0;
+    uint8_t freezeBypass = 0;
+    PathRoutine activePath = &DecayFilterBank::processCurrent;
+    PathRoutine runPath = &DecayFilterBank::processCurrent;
+    VariantRoutine currentVariant = &DecayFilterBank::processHigh;
+    VariantRoutine targetVariant = &DecayFilterBank::processHigh;
+    float hiFrequency = 150.0f / 44100.0f;
+    float loFrequency = 150.0f / 44100.0f;
+    float spread = 1.0f;
+    int32_t spreadMode = 0;
+    float feedbackGain = 1.0f;
+    float loRate = 1.0f;
+    float hiRate = 1.0f;
+    Complex poles[2];
+    double loShelfGain[2] = {1.0, 1.0};
+    double hiShelfGain[2] = {1.0, 1.0};
+
+    // Designed stages, [set][line][...]: kept as designed, read by `section`.
+    double*** hiDenominator = nullptr; // a1, a2
+    double*** hiNumerator = nullptr;   // b0, b1 (b2 = b0)
+    double*** hiInverse = nullptr;     // c0, c1, c2 over (1 + z^-1)^2
+    double*** loDenominator = nullptr;
+    double*** loNumerator = nullptr;
+    double*** loInverse = nullptr;     // c0, c1, c2 over (1 - z^-1)^2
+    // Folded biquads run per sample, [set][b0, b1, b2, a1, a2][line].
+    double*** hiBiquad = nullptr;
+    double*** loBiquad = nullptr;
+    // Biquad state, [set][channel][s0, s1][line].
+    double**** hiState = nullptr;
+    double**** loState = nullptr;
+
+    float crossfadeWeight = 1.0f;
+    float crossfadeCoefficient = 0.0f;
+    float fadeFloor = 0.001f;
+    float* crossfadeScratch = nullptr;
+    float bypassMix = 1.0f;
+    float bypassFadeOutCoefficient = 0.0f;
+    float* bypassScratch = nullptr;
+    uint8_t bypassFadeRunning = 0;
+    double* lineScratch = nullptr; // one channel's lines in double while they pass the sections
+};

@@ -1,0 +1,400 @@
+#include "engine/ReverbEngine.h"
+
+#include "engine/MultiLevelArray.h"
+#include "engine/ReverbEngineLimits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE__) || defined(__x86_64__)
+#include <xmmintrin.h>
+#define HALLMERE_HAS_MXCSR 1
+#endif
+
+namespace {
+
+// Flushes denormals to zero for the duration of a block and restores the
+// caller's mode afterwards: the floors keep the loop away from them, this
+// also covers filter states decaying on silence and denormal input samples.
+class DenormalGuard
+{
+public:
+    DenormalGuard() noexcept
+    {
+#ifdef HALLMERE_HAS_MXCSR
+        saved = _mm_getcsr();
+        _mm_setcsr(saved | kFlushToZero | kDenormalsAreZero);
+#endif
+    }
+    ~DenormalGuard()
+    {
+#ifdef HALLMERE_HAS_MXCSR
+        _mm_setcsr(saved);
+#endif
+    }
+    DenormalGuard(const DenormalGuard&) = delete;
+    DenormalGuard& operator=(const DenormalGuard&) = delete;
+
+private:
+#ifdef HALLMERE_HAS_MXCSR
+    static constexpr unsigned kFlushToZero = 0x8000;
+    static constexpr unsigned kDenormalsAreZero = 0x0040;
+    unsigned saved = 0;
+#endif
+};
+
+// A hostile input sample (NaN, infinite or absurdly loud) enters as 0 or at
+// the ceiling, so nothing non-finite reaches the lines or the output.
+inline float sanitizeInput(float x) noexcept
+{
+    if (std::fabs(x) <= engine_limits::kInputCeiling)
+        return x;
+    if (std::isnan(x))
+        return 0.0f;
+    return std::copysign(engine_limits::kInputCeiling, x);
+}
+
+// Publishes a pair of levels: per channel for two channels, else min and max.
+void publishPair(float* peaks, int32_t count, float& left, float& right) noexcept
+{
+    if (count == 2)
+    {
+        left = peaks[0];
+        right = peaks[1];
+    }
+    else
+    {
+        left = engine_limits::kCeilingLevel;
+        right = 0.0f;
+        for (int32_t j = 0; j < count; ++j)
+        {
+            if (peaks[j] < left)
+                left = peaks[j];
+            if (peaks[j] > right)
+                right = peaks[j];
+        }
+    }
+    for (int32_t j = 0; j < count; ++j)
+        peaks[j] = engine_limits::kFloor;
+}
+
+}  // namespace
+
+ReverbEngine::ReverbEngine() : perSample(&ReverbEngine::processReverb)
+{
+    filterBank16.setNumLines(16);
+    filterBank8.setNumLines(8);
+}
+
+ReverbEngine::~ReverbEngine()
+{
+    deleteArray2D(feedbackVectors, capacityOutputs);
+    deleteArray2D(lineOutputs, capacityOutputs);
+    deleteArray1D(channelInputs);
+    deleteArray1D(inputPeaks);
+    deleteArray1D(outputPeaks);
+}
+
+// ---- allocation ----
+
+void ReverbEngine::ensureCapacity()
+{
+    const int32_t wantOutputs = std::min(numOutputs, kMaxChannels);
+    const int32_t wantInputs = std::min(numInputs, kMaxChannels);
+    const int32_t wantDelay = roomMaxDelaySamples(sampleRate);
+
+    if (wantInputs > capacityInputs)
+    {
+        renewArray1D(inputPeaks, wantInputs);
+        capacityInputs = wantInputs;
+    }
+    activeInputs = std::min(numInputs, capacityInputs);
+
+    const bool moreChannels = wantOutputs > capacityOutputs;
+    const bool longerRings = tapNetwork.maxDelay() < wantDelay;
+    if (!moreChannels && !longerRings)
+        return;
+    const int32_t channels = std::max(wantOutputs, capacityOutputs);
+    if (moreChannels)
+    {
+        renewArray2D(feedbackVectors, capacityOutputs, channels, kMaxLines);
+        renewArray2D(lineOutputs, capacityOutputs, channels, kMaxLines);
+        renewArray1D(channelInputs, channels);
+        renewArray1D(outputPeaks, channels);
+        capacityOutputs = channels;
+        // The filter bank keeps state for every allocated channel; the engine
+        // only ever runs the active ones.
+        forEachFilterBank([channels](DecayFilterBank& bank) { bank.setNumChannels(channels); });
+    }
+    tapNetwork.allocate(channels, wantDelay);
+    tapNetwork.setNumLines(lineCount);
+    activeOutputs = -1;  // force the shape to be applied again
+    applyOutputShape();
+}
+
+void ReverbEngine::applyOutputShape() noexcept
+{
+    const int32_t active = std::min(numOutputs, capacityOutputs);
+    if (active == activeOutputs)
+        return;
+    activeOutputs = active;
+    for (int32_t k = 0; k < capacityOutputs; ++k)
+    {
+        std::fill_n(feedbackVectors[k], kMaxLines, 0.0f);
+        std::fill_n(lineOutputs[k], kMaxLines, 0.0f);
+        channelInputs[k] = 0.0f;
+        outputPeaks[k] = 0.0f;
+    }
+    tapNetwork.setNumChannels(active);
+    roomModel.setChannelCount(active);
+    decayFilters->reset();
+}
+
+void ReverbEngine::clearLoop() noexcept
+{
+    for (int32_t k = 0; k < capacityOutputs; ++k)
+    {
+        std::fill_n(feedbackVectors[k], kMaxLines, 0.0f);
+        std::fill_n(lineOutputs[k], kMaxLines, 0.0f);
+    }
+    tapNetwork.clear();
+    decayFilters->reset();
+}
+
+// ---- room ----
+
+void ReverbEngine::updateRoom() noexcept
+{
+    if ((roomModel.dirty & 0x80) == 0)
+        return;
+    roomModel.update();
+    // Without channels or lines the room computes nothing: hand nothing on.
+    if ((roomModel.dirty & 0x80) != 0 || activeOutputs <= 0 || lineCount <= 0)
+        return;
+
+    float gain = roomModel.feedbackGain;
+    gain = std::isfinite(gain) ? std::clamp(gain, -1.0f, 0.0f) : 0.0f;
+    targetFeedbackGain = gain;
+    forEachFilterBank([gain](DecayFilterBank& bank) { bank.setFeedbackGain(gain); });
+    tapNetwork.loadTapSet(roomModel.inputTaps, roomModel.loopLengths, roomModel.injectionGains,
+                          roomModel.dryGain, roomModel.wetGain);
+
+    float loopMs = roomModel.meanLoopMs;
+    if (!(loopMs >= engine_limits::kShortestRampLoopMs))  // also catches NaN
+        loopMs = engine_limits::kShortestRampLoopMs;
+    rampCoefficient = std::pow(0.6666667f, 999.99994f / (loopMs * sampleRate));
+    forEachFilterBank([this](DecayFilterBank& bank)
+                      { bank.setBypassFadeOutCoefficient(rampCoefficient); });
+}
+
+// ---- block ----
+
+void ReverbEngine::stepRamps() noexcept
+{
+    const float c = fadeCoefficient;
+    const float s = rampCoefficient;
+    const float t = snapThreshold;
+
+    if (bypassFadeState < 0)
+    {
+        bypassGain = c * bypassGain - (1.0f - c) * engine_limits::kFloor;
+        if (bypassGain < t)
+        {
+            selectPerSample();
+            bypassFadeState = 1;
+        }
+    }
+    else if (bypassFadeState > 0)
+    {
+        bypassGain = c * bypassGain + (1.0f - c);
+        if (bypassGain >= 1.0f - t)
+        {
+            bypassGain = 1.0f;
+            bypassFadeState = 0;
+        }
+    }
+
+    if (outputGain != outputGainTarget)
+    {
+        outputGain = (1.0f - c) * outputGainTarget + c * outputGain;
+        if (std::fabs(1.0f - outputGain / outputGainTarget) < t)
+            outputGain = outputGainTarget;
+    }
+
+    if (inputRampState < 0)
+    {
+        inputGain = s * inputGain;
+        if (inputGain < t)
+            inputGain = 0.0f;
+    }
+    else if (inputRampState > 0)
+    {
+        inputGain = s * inputGain + (1.0f - s);
+        if (inputGain > 1.0f - t)
+        {
+            inputGain = 1.0f;
+            inputRampState = 0;
+        }
+    }
+
+    if (feedbackRampState < 0)
+    {
+        if (feedbackGain != -1.0f)
+        {
+            feedbackGain = s * feedbackGain - (1.0f - s);
+            if (feedbackGain < t - 1.0f)
+                feedbackGain = -1.0f;
+        }
+    }
+    else
+    {
+        const float k = wetLevelGain < 1.0f ? s : c;
+        if (k != c || feedbackGain != targetFeedbackGain)
+        {
+            feedbackGain = (1.0f - k) * targetFeedbackGain + k * feedbackGain;
+            // Relative snap, with an absolute one for a target of 0 (8 lines),
+            // which would otherwise creep toward it through denormals.
+            const float distance = std::fabs(targetFeedbackGain - feedbackGain);
+            if (distance < t * std::fabs(targetFeedbackGain) ||
+                distance < engine_limits::kGainSnapFloor)
+                feedbackGain = targetFeedbackGain;
+        }
+    }
+}
+
+void ReverbEngine::process(const float* const* in, float* const* out, int32_t numSamples) noexcept
+{
+    DenormalGuard denormalGuard;
+    updateRoom();
+    numSamples = std::max(numSamples, 0);
+
+    const int32_t outputs = activeOutputs;
+    for (int32_t i = 0; i < numSamples; ++i)
+    {
+        stepRamps();
+        for (int32_t j = 0; j < activeInputs; ++j)
+        {
+            const float level = std::min(std::fabs(in[j][i]), engine_limits::kInputCeiling);
+            inputPeaks[j] = std::max(inputPeaks[j], level);  // a NaN leaves the peak alone
+        }
+        (this->*perSample)(in, out, i);
+        for (int32_t j = 0; j < outputs; ++j)
+            outputPeaks[j] = std::max(outputPeaks[j], std::fabs(out[j][i]));
+    }
+
+    // Outputs beyond the allocation stay silent; cleared last, after every
+    // input sample has been read, so in-place buffers are safe.
+    for (int32_t k = outputs; k < numOutputs; ++k)
+        if (out != nullptr && out[k] != nullptr)
+            std::fill_n(out[k], numSamples, 0.0f);
+
+    updateMeters(numSamples);
+}
+
+void ReverbEngine::processBypassed(const float* const* in, float* const* out, int32_t i) noexcept
+{
+    for (int32_t k = 0; k < activeOutputs; ++k)
+        out[k][i] = k < numInputs ? sanitizeInput(in[k][i]) * bypassGain : 0.0f;
+}
+
+void ReverbEngine::processReverb(const float* const* in, float* const* out, int32_t i) noexcept
+{
+    const int32_t channels = activeOutputs;
+    const int32_t lines = lineCount;
+
+    decayFilters->tick();
+    tapNetwork.stepCrossfade();
+    trackFreezeLevels();
+
+    for (int32_t k = 0; k < channels; ++k)
+    {
+        // Fewer inputs than outputs repeat cyclically; surplus inputs are ignored.
+        const float x = numInputs > 0 ? sanitizeInput(in[k % numInputs][i]) : 0.0f;
+        channelInputs[k] = x;
+        tapNetwork.tick(feedbackVectors[k], x * inputGain, lineOutputs[k], k);
+        decayFilters->process(lineOutputs[k], k);
+    }
+    tapNetwork.advance();
+
+    // Cross-channel rotation of every line that is not a multiple of 3.
+    if (channels > 1)
+    {
+        for (int32_t r = 0; r < rotatingLineCount; ++r)
+        {
+            const int32_t l = rotatingLines[r];
+            const float first = lineOutputs[0][l];
+            for (int32_t k = 0; k + 1 < channels; ++k)
+                lineOutputs[k][l] = lineOutputs[k + 1][l];
+            lineOutputs[channels - 1][l] = first;
+        }
+    }
+
+    const float loopGain = feedbackLevelGain * feedbackGain;
+    const float dry = tapNetwork.dryGain;
+    const float post = outputGain * bypassGain;
+    for (int32_t k = 0; k < channels; ++k)
+    {
+        const float* lo = lineOutputs[k];
+        float acc[kMaxLines];
+        float wetSum = 0.0f;
+        for (int32_t j = 0; j < kMaxLines; ++j)
+            acc[j] = engine_limits::kFloor;
+        for (int32_t row = 0; row < lines; ++row)
+        {
+            const float v = lo[row];
+            wetSum += v;
+            const float* m = feedbackMatrix[row];
+            for (int32_t j = 0; j < kMaxLines; ++j)
+                acc[j] += v * m[j];
+        }
+        float* fb = feedbackVectors[k];
+        for (int32_t j = 0; j < lines; ++j)
+            fb[j] = loopGain * acc[j];
+        out[k][i] = (channelInputs[k] * dry + wetSum * wetLevelGain) * post;
+    }
+}
+
+void ReverbEngine::updateMeters(int32_t numSamples) noexcept
+{
+    meterCounter += numSamples;
+    elapsedSeconds += static_cast<float>(numSamples) / sampleRate;
+    if (meterCounter <= meterPeriod)
+        return;
+    meterCounter = 0;
+    meterReady = 1;
+    publishPair(inputPeaks, activeInputs, inputLevelL, inputLevelR);
+    publishPair(outputPeaks, activeOutputs, outputLevelL, outputLevelR);
+    if (bypass)
+        inputLevelL = inputLevelR = outputLevelL = outputLevelR = 0.0f;
+}
+
+void ReverbEngine::selectPerSample() noexcept
+{
+    perSample = bypass ? &ReverbEngine::processBypassed : &ReverbEngine::processReverb;
+}
+
+void ReverbEngine::reset()
+{
+    ensureCapacity();
+    updateRoom();
+    decayFilters->reset();
+    selectPerSample();
+    bypassFadeState = 0;
+    bypassGain = 1.0f;
+    tapNetwork.reset();
+    if (freezeMode == 0)
+    {
+        feedbackRampState = 0;
+        inputRampState = 0;
+        feedbackGain = targetFeedbackGain;
+        inputGain = 1.0f;
+    }
+    else
+    {
+        feedbackGain = -1.0f;
+        if (freezeMode != 1)
+            inputGain = 1.0f;
+    }
+    outputGain = outputGainTarget;
+}

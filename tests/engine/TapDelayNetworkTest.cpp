@@ -1,0 +1,177 @@
+#include "engine/TapDelayNetwork.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// One channel, one line unless told otherwise; taps given per call.
+class TapNetwork : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        net.setSampleRate(48000.0f);
+        net.allocate(2, 100);
+        net.setNumChannels(1);
+        net.setNumLines(1);
+    }
+
+    void load(int32_t inputTap, int32_t loopLength, float gain = 1.0f, float dry = 1.0f)
+    {
+        inTap = inputTap;
+        fbTap = loopLength;
+        injection = gain;
+        int32_t* inRow = &inTap;
+        int32_t* fbRow = &fbTap;
+        float* gainRow = &injection;
+        net.loadTapSet(&inRow, &fbRow, &gainRow, dry, 1.0f);
+    }
+
+    // One sample: returns the line output.
+    float step(float input, float feedback = 0.0f)
+    {
+        float out = 0.0f;
+        net.stepCrossfade();
+        net.tick(&feedback, input, &out, 0);
+        net.advance();
+        return out;
+    }
+
+    std::vector<float> run(const std::vector<float>& input)
+    {
+        std::vector<float> out;
+        for (float x : input)
+            out.push_back(step(x));
+        return out;
+    }
+
+    TapDelayNetwork net;
+    int32_t inTap = 0;
+    int32_t fbTap = 0;
+    float injection = 0.0f;
+};
+
+TEST_F(TapNetwork, InputAtTapZeroIsReadInTheSameTick)
+{
+    load(0, 5, 0.5f);
+    net.reset();
+    EXPECT_EQ(step(2.0f), 1.0f);
+    EXPECT_EQ(step(0.0f), 0.0f);
+}
+
+TEST_F(TapNetwork, FeedbackIsReadLoopLengthTicksLater)
+{
+    load(3, 7);
+    net.reset();
+    std::vector<float> out;
+    out.push_back(step(0.0f, 1.0f));
+    for (int i = 0; i < 9; ++i)
+        out.push_back(step(0.0f));
+    EXPECT_EQ(out, (std::vector<float>{0, 0, 0, 0, 0, 0, 0, 1, 0, 0}));
+}
+
+TEST_F(TapNetwork, GrowingKeepsTheTailInPlace)
+{
+    load(6, 6);
+    net.reset();
+    step(1.0f);  // due 6 ticks after it was written
+    step(0.0f);
+    load(20, 20);
+    net.reset();
+    EXPECT_EQ(net.lineLength(0, 0), 21);
+    // The sample still arrives 6 ticks after it was written; nothing else does.
+    const std::vector<float> out = run(std::vector<float>(20, 0.0f));
+    EXPECT_EQ(out[4], 1.0f);
+    float sum = 0.0f;
+    for (float v : out)
+        sum += v;
+    EXPECT_EQ(sum, 1.0f);
+}
+
+TEST_F(TapNetwork, ShrinkingDropsSamplesBeyondTheNewLength)
+{
+    load(2, 30);
+    net.reset();
+    step(0.0f, 1.0f);  // at distance 30: beyond the coming length
+    step(5.0f);        // at distance 2: within it
+    // Every slot must allow the shrink, so three loads before the ring is short.
+    for (int i = 0; i < 3; ++i)
+    {
+        load(4, 4);
+        net.reset();
+    }
+    EXPECT_EQ(net.lineLength(0, 0), 5);
+    const std::vector<float> out = run(std::vector<float>(40, 0.0f));
+    EXPECT_EQ(out[1], 5.0f);
+    float sum = 0.0f;
+    for (float v : out)
+        sum += v;
+    EXPECT_EQ(sum, 5.0f);
+}
+
+TEST_F(TapNetwork, TapsBeyondTheRingAreClamped)
+{
+    load(100000, -5);
+    net.reset();
+    EXPECT_EQ(net.lineLength(0, 0), net.maxDelay() + 1);
+    EXPECT_EQ(step(0.0f, 1.0f), 1.0f);  // negative tap counts as 0
+}
+
+TEST_F(TapNetwork, CrossfadeLastsOneTenthOfASecondAndEndsOnTheNewDryGain)
+{
+    load(0, 1, 1.0f, 0.3f);
+    net.reset();
+    load(0, 1, 1.0f, 0.7f);
+    int samples = 0;
+    while (net.crossfading() && samples < 100000)
+    {
+        step(0.0f);
+        ++samples;
+    }
+    EXPECT_NEAR(samples, 4800, 1);
+    EXPECT_EQ(net.dryGain, 0.7f);
+}
+
+TEST_F(TapNetwork, ASetQueuedBehindAFadeReplacesEarlierQueuedSets)
+{
+    load(0, 1, 1.0f);
+    net.reset();
+    load(0, 1, 2.0f);   // starts a fade
+    load(0, 1, 50.0f);  // queued ...
+    load(0, 1, 3.0f);   // ... and replaced: never heard
+    float largest = 0.0f;
+    for (int i = 0; i < 20000; ++i)
+        largest = std::max(largest, step(1.0f));
+    EXPECT_EQ(largest, 3.0f);
+    EXPECT_FALSE(net.crossfading());
+}
+
+TEST_F(TapNetwork, ShapeChangeEmptiesEveryRing)
+{
+    load(3, 3);
+    net.reset();
+    step(1.0f);
+    net.setNumLines(2);
+    EXPECT_EQ(net.lineLength(0, 0), 0);
+    EXPECT_EQ(net.lineLength(0, 1), 0);
+    int32_t taps[2] = {5, 5};
+    float gains[2] = {1.0f, 1.0f};
+    int32_t* tapRow = taps;
+    float* gainRow = gains;
+    net.loadTapSet(&tapRow, &tapRow, &gainRow, 1.0f, 1.0f);
+    net.reset();
+    float out[2] = {0, 0};
+    float fb[2] = {0, 0};
+    float sum = 0.0f;
+    for (int i = 0; i < 10; ++i)
+    {
+        net.tick(fb, 0.0f, out, 0);
+        net.advance();
+        sum += out[0] + out[1];
+    }
+    EXPECT_EQ(sum, 0.0f);
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+// The host's component handler: records every edit and restart request of the controller,
+// and keeps the performed values so the host can hand them to the processor as a DAW does.
+#pragma once
+
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+
+#include <vector>
+
+// The SDK's interfaces have no virtual destructors by design: objects end through release().
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+
+namespace vst3host {
+
+struct EditRecord {
+    enum class Kind { Begin, Perform, End, Restart, Dirty, OpenEditor, GroupStart, GroupEnd };
+    Kind kind;
+    Steinberg::Vst::ParamID id = 0;          // Begin, Perform, End
+    Steinberg::Vst::ParamValue value = 0.0;  // Perform
+    Steinberg::int32 flags = 0;              // Restart: the restart flags; Dirty: the state
+};
+
+struct PendingEdit {
+    Steinberg::Vst::ParamID id;
+    Steinberg::Vst::ParamValue value;
+};
+
+class RecordingComponentHandler final : public Steinberg::Vst::IComponentHandler,
+                                        public Steinberg::Vst::IComponentHandler2 {
+public:
+    RecordingComponentHandler();
+    virtual ~RecordingComponentHandler();
+
+    // IComponentHandler
+    Steinberg::tresult PLUGIN_API beginEdit(Steinberg::Vst::ParamID id) override;
+    Steinberg::tresult PLUGIN_API performEdit(Steinberg::Vst::ParamID id,
+                                              Steinberg::Vst::ParamValue valueNormalized) override;
+    Steinberg::tresult PLUGIN_API endEdit(Steinberg::Vst::ParamID id) override;
+    Steinberg::tresult PLUGIN_API restartComponent(Steinberg::int32 flags) override;
+    // IComponentHandler2
+    Steinberg::tresult PLUGIN_API setDirty(Steinberg::TBool state) override;
+    Steinberg::tresult PLUGIN_API requestOpenEditor(Steinberg::FIDString name) override;
+    Steinberg::tresult PLUGIN_API startGroupEdit() override;
+    Steinberg::tresult PLUGIN_API finishGroupEdit() override;
+
+    const std::vector<EditRecord>& records() const { return recorded; }
+    // Performed values in order of arrival (the edits only).
+    std::vector<PendingEdit> performedEdits() const;
+    // Number of records of one kind (for one parameter, or any when id is omitted).
+    std::size_t count(EditRecord::Kind kind) const;
+    std::size_t count(EditRecord::Kind kind, Steinberg::Vst::ParamID id) const;
+    void clearRecords() { recorded.clear(); }
+
+    // Values performed since the last take, for the processor's next block (last one per id wins
+    // in the queue order; all points are kept).
+    std::vector<PendingEdit> takePendingEdits();
+
+    DECLARE_FUNKNOWN_METHODS
+
+private:
+    std::vector<EditRecord> recorded;
+    std::vector<PendingEdit> pending;
+};
+
+} // namespace vst3host
+
+#pragma GCC diagnostic pop

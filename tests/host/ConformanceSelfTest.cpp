@@ -1,0 +1,82 @@
+// The conformance checks catch real faults: a small echo bundle built here is clean by
+// default (every check passes) and carries one fault at a time on request, which its check
+// must report.
+#include "tests/host/Conformance.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+using namespace vst3host;
+
+namespace {
+
+class FaultyEffectBundle : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        module = BundleModule::load(FAULTY_EFFECT_BUNDLE, error);
+        ASSERT_TRUE(module) << error;
+        host = Steinberg::owned(new HostContext());
+    }
+    void TearDown() override { ::unsetenv("FAULTY_EFFECT_FAULT"); }
+
+    Findings run(const std::string& check, const char* fault) {
+        ::setenv("FAULTY_EFFECT_FAULT", fault, 1);
+        return runConformanceCheck(check, ConformanceTarget{*module, *host});
+    }
+
+    std::unique_ptr<BundleModule> module;
+    Steinberg::IPtr<HostContext> host;
+};
+
+TEST_F(FaultyEffectBundle, WithoutFaultEveryCheckPasses) {
+    for (const auto& check : conformanceChecks()) {
+        const Findings findings = run(check.name, "None");
+        EXPECT_TRUE(findings.passed()) << check.name << ":\n" << findings.report();
+    }
+}
+
+TEST_F(FaultyEffectBundle, UnknownCheckIsAFailure) { EXPECT_FALSE(run("NoSuchCheck", "None").passed()); }
+
+struct FaultCase {
+    const char* fault;
+    const char* check;
+};
+
+class FaultIsCaught : public FaultyEffectBundle, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(FaultIsCaught, ByItsCheck) {
+    const FaultCase& c = GetParam();
+    const Findings findings = run(c.check, c.fault);
+    EXPECT_FALSE(findings.passed()) << c.check << " did not catch the fault " << c.fault;
+    EXPECT_TRUE(run(c.check, "None").passed()) << c.check << " fails without the fault";
+}
+
+const FaultCase kFaultCases[] = {
+    {"BadBusIndex", "BusScan"},
+    {"ArrangementMismatch", "BusConsistency"},
+    {"DuplicateIds", "ParameterScan"},
+    {"TwoBypass", "ParameterScan"},
+    {"DefaultOutOfRange", "ParameterScan"},
+    {"FailsReinitialize", "TerminateInitialize"},
+    {"FailsSecondActivation", "StateTransitions"},
+    {"FailsSecondActivation", "SuspendResume"},
+    {"SilenceFlagLies", "SilenceProcessing"},
+    {"FailsFlush", "Flush"},
+    {"NanOnSmallBlocks", "VariableBlockSizes"},
+    {"RejectsOddRate", "SampleRates"},
+    {"ForgetsBypass", "BypassPersistence"},
+    {"ChokesOnDenseAutomation", "Automation"},
+    {"ShortTail", "Tail"},
+    {"OverwritesInput", "InputsNotOverwritten"},
+    {"NeedsContext", "TempoAndTransport"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultIsCaught, ::testing::ValuesIn(kFaultCases),
+                         [](const ::testing::TestParamInfo<FaultCase>& param) {
+                             return std::string(param.param.fault) + "_" + param.param.check;
+                         });
+
+} // namespace

@@ -1,0 +1,47 @@
+// Connection proxy: the host puts one between the processor and the controller, as DAWs do,
+// so neither side holds the other's connection point directly. It forwards messages and
+// counts them by identifier.
+#pragma once
+
+#include "pluginterfaces/vst/ivstmessage.h"
+#include "pluginterfaces/base/smartpointer.h"
+
+#include <map>
+#include <string>
+
+// The SDK's interfaces have no virtual destructors by design: objects end through release().
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+
+namespace vst3host {
+
+class ConnectionProxy final : public Steinberg::Vst::IConnectionPoint {
+public:
+    // `destination` receives what the connected source sends through this proxy.
+    explicit ConnectionProxy(Steinberg::Vst::IConnectionPoint* destination);
+    virtual ~ConnectionProxy();
+
+    Steinberg::tresult PLUGIN_API connect(Steinberg::Vst::IConnectionPoint* other) override;
+    Steinberg::tresult PLUGIN_API disconnect(Steinberg::Vst::IConnectionPoint* other) override;
+    Steinberg::tresult PLUGIN_API notify(Steinberg::Vst::IMessage* message) override;
+
+    // Connects `source` to the destination through this proxy.
+    Steinberg::tresult connectSource(Steinberg::Vst::IConnectionPoint* source);
+    // Disconnects the source again (the host's side of ending a connection).
+    Steinberg::tresult disconnectSource();
+
+    int messageCount(const std::string& messageId) const;
+    int totalMessages() const { return total; }
+
+    DECLARE_FUNKNOWN_METHODS
+
+private:
+    Steinberg::IPtr<Steinberg::Vst::IConnectionPoint> destination;
+    Steinberg::IPtr<Steinberg::Vst::IConnectionPoint> source;
+    std::map<std::string, int> countsById;
+    int total = 0;
+};
+
+} // namespace vst3host
+
+#pragma GCC diagnostic pop
