@@ -1,5 +1,6 @@
 // The module's class factory: the processor and the controller under their fixed identifiers.
 
+#include "controller/ReverbController.h"
 #include "processor/ReverbIds.h"
 #include "processor/ReverbProcessor.h"
 #include "processor/Version.h"
@@ -7,12 +8,6 @@
 #include "public.sdk/source/main/pluginfactory.h"
 
 #include <cstring>
-
-#if HALLMERE_HAS_CONTROLLER
-#include "controller/ReverbController.h"
-#else
-#include "processor/ControllerStandIn.h"
-#endif
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -44,14 +39,7 @@ PClassInfo2 makeClassInfo(const FUID& cid, const char* category, const char* nam
 
 FUnknown* createProcessor(void* context) { return ReverbProcessor::createInstance(context); }
 
-FUnknown* createController(void* context)
-{
-#if HALLMERE_HAS_CONTROLLER
-    return MyCompanyName::ReverbController::createInstance(context);
-#else
-    return ControllerStandIn::createInstance(context);
-#endif
-}
+FUnknown* createController(void* context) { return MyCompanyName::ReverbController::createInstance(context); }
 
 }  // namespace
 

@@ -8,17 +8,7 @@ add_library(hallmere_processor_state STATIC
   ${CMAKE_CURRENT_LIST_DIR}/StateStream.cpp)
 target_link_libraries(hallmere_processor_state PUBLIC vst3sdk PRIVATE project_warnings)
 
-# The processor and the module need the engine, the parameter logic and the SDK additions.
-if(NOT (TARGET hallmere_params AND TARGET vst3sdk_module_entry
-        AND EXISTS ${PROJECT_SOURCE_DIR}/engine/ReverbEngine.h
-        AND EXISTS ${PROJECT_SOURCE_DIR}/processor/ParameterHistory.h))
-  message(STATUS "Processor module skipped: engine, parameter logic or SDK additions missing")
-  return()
-endif()
-
-set(HALLMERE_PROCESSOR_SOURCES ${CMAKE_CURRENT_LIST_DIR}/ReverbProcessor.cpp
-    CACHE INTERNAL "Sources of the audio processor")
-add_library(hallmere_processor STATIC ${HALLMERE_PROCESSOR_SOURCES})
+add_library(hallmere_processor STATIC ${CMAKE_CURRENT_LIST_DIR}/ReverbProcessor.cpp)
 target_link_libraries(hallmere_processor
   PUBLIC hallmere_processor_state hallmere_engine hallmere_params hallmere_registry vst3sdk
   PRIVATE project_warnings)
@@ -27,22 +17,12 @@ target_link_libraries(hallmere_processor
 set(HALLMERE_BUNDLE_DIR ${CMAKE_BINARY_DIR}/Hallmere_2_NUVO.vst3 CACHE INTERNAL "Built bundle folder")
 add_library(Hallmere_2_NUVO MODULE ${CMAKE_CURRENT_LIST_DIR}/Factory.cpp)
 hallmere_vst3_module(Hallmere_2_NUVO)
-target_link_libraries(Hallmere_2_NUVO PRIVATE hallmere_processor project_warnings)
+# The edit controller's library is defined by the controller folder, configured after this one.
+target_link_libraries(Hallmere_2_NUVO PRIVATE hallmere_processor hallmere_controller project_warnings)
 set_target_properties(Hallmere_2_NUVO PROPERTIES
   OUTPUT_NAME Hallmere_2_NUVO
   SUFFIX .so
   LIBRARY_OUTPUT_DIRECTORY ${HALLMERE_BUNDLE_DIR}/Contents/x86_64-linux)
-
-# Until the edit controller is part of the build, a stand-in registers under its class.
-function(hallmere_link_controller)
-  if(TARGET hallmere_controller)
-    target_link_libraries(Hallmere_2_NUVO PRIVATE hallmere_controller)
-    target_compile_definitions(Hallmere_2_NUVO PRIVATE HALLMERE_HAS_CONTROLLER=1)
-  else()
-    target_sources(Hallmere_2_NUVO PRIVATE ${PROJECT_SOURCE_DIR}/processor/ControllerStandIn.cpp)
-  endif()
-endfunction()
-cmake_language(DEFER CALL hallmere_link_controller)
 
 # The bundle's resources beside the module. The editor description joins them once it exists.
 set(bundle_resources ${HALLMERE_BUNDLE_DIR}/Contents/Resources)

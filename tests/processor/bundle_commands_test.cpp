@@ -187,15 +187,17 @@ int onsetOfWetImpulse(BundleTest& test, vst3host::PluginInstance& instance, doub
     return -1;
 }
 
-TEST_F(BundleTest, DISABLED_TempoReachesSyncedPredelay)
+TEST_F(BundleTest, TempoReachesSyncedPredelay)
 {
-    send(DryWet, 1.0);          // wet only: the dry impulse does not count
-    send(PredelaySync, 1.0);
-    send(PredelayNotes, 0.5);   // note 16 of 32: one beat
-    const int at120 = onsetOfWetImpulse(*this, *instance, 120.0);
-    for (int b = 0; b < 400; ++b)
-        runBlock();             // let the tail die
-    const int at60 = onsetOfWetImpulse(*this, *instance, 60.0);
+    const auto onsetAt = [this](double tempo) {
+        startInstance();  // a fresh instance: no tail of an earlier impulse
+        send(DryWet, 1.0);         // wet only: the dry impulse does not count
+        send(PredelaySync, 1.0);
+        send(PredelayNotes, 0.5);  // note 16 of 32: one beat
+        return onsetOfWetImpulse(*this, *instance, tempo);
+    };
+    const int at120 = onsetAt(120.0);
+    const int at60 = onsetAt(60.0);
     ASSERT_GT(at120, 0);
     ASSERT_GT(at60, 0);
     // One beat is 500 ms at 120 and 1000 ms at 60 beats per minute.
