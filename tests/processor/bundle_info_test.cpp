@@ -176,5 +176,33 @@ TEST_F(BundleTest, ModuleInformationFileListsBothClasses)
     EXPECT_NE(text.rfind("{", 0), std::string::npos);
 }
 
+TEST_F(BundleTest, BundleCarriesBothSnapshotImages)
+{
+    struct Snapshot
+    {
+        const char* file;
+        uint32 width, height;
+    };
+    const Snapshot snapshots[] = {
+        {"0CC5AD9220625BE2849759941E4717E7_snapshot.png", 564, 475},
+        {"0CC5AD9220625BE2849759941E4717E7_snapshot_2.0x.png", 1128, 950},
+    };
+    for (const auto& snapshot : snapshots) {
+        const std::string path = module->bundlePath() + "/Contents/Resources/Snapshots/" + snapshot.file;
+        FILE* file = std::fopen(path.c_str(), "rb");
+        ASSERT_NE(file, nullptr) << path;
+        unsigned char header[24] = {};
+        const size_t read = std::fread(header, 1, sizeof(header), file);
+        std::fclose(file);
+        ASSERT_EQ(read, sizeof(header));
+        EXPECT_EQ(std::memcmp(header + 1, "PNG", 3), 0) << snapshot.file;
+        const auto bigEndian = [&](int at) {
+            return uint32{header[at]} << 24 | uint32{header[at + 1]} << 16 | uint32{header[at + 2]} << 8 | header[at + 3];
+        };
+        EXPECT_EQ(bigEndian(16), snapshot.width) << snapshot.file;
+        EXPECT_EQ(bigEndian(20), snapshot.height) << snapshot.file;
+    }
+}
+
 }  // namespace
 }  // namespace bundletest
