@@ -390,7 +390,7 @@ void ReverbProcessor::takePendingState() noexcept
     StateImage image{};
     if (!pendingState.tryRead(image))
         return;  // the main thread is writing it: take it with the next block
-    pendingTaken = pendingState.publications();
+    pendingTaken = published;  // a newer image read meanwhile is only applied once more
     applyStateImage(image);
 }
 
@@ -428,19 +428,16 @@ tresult PLUGIN_API ReverbProcessor::process(ProcessData& data)
         if (data.inputParameterChanges)
             applyParameterChanges(*data.inputParameterChanges, numSamples);
 
-        if (data.numInputs > 0 && data.numOutputs > 0 && data.inputs && data.outputs) {
-            data.numSamples = numSamples;
-            processAudio(data);
-        }
+        if (data.numInputs > 0 && data.numOutputs > 0 && data.inputs && data.outputs)
+            processAudio(data, numSamples);
         publishState();
         pendingApplied.store(pendingTaken);
         return kResultOk;
     });
 }
 
-void ReverbProcessor::processAudio(ProcessData& data) noexcept
+void ReverbProcessor::processAudio(ProcessData& data, int32 numSamples) noexcept
 {
-    const int32 numSamples = data.numSamples;
     AudioBusBuffers& in = data.inputs[0];
     AudioBusBuffers& out = data.outputs[0];
     if (!hasAllChannels(out))
@@ -674,16 +671,11 @@ void ReverbProcessor::applyParameter(int32 id, float plain, float normalized) no
         engine.setFreezeMode(toInteger(plain), &activeSet[FreezeWetRef], &activeSet[FreezeFeedbackRef]);
         break;
     case FreezeHiLo:
-        engine.setFreezeOptions(false, toInteger(plain) != 0, toInteger(partner(FreezeWetOnly)) != 0,
-                                toInteger(partner(FreezeEchos)) != 0);
-        break;
     case FreezeWetOnly:
-        engine.setFreezeOptions(false, toInteger(partner(FreezeHiLo)) != 0, toInteger(plain) != 0,
-                                toInteger(partner(FreezeEchos)) != 0);
-        break;
     case FreezeEchos:
+        // The value arrived in the active set with its two partners.
         engine.setFreezeOptions(false, toInteger(partner(FreezeHiLo)) != 0, toInteger(partner(FreezeWetOnly)) != 0,
-                                toInteger(plain) != 0);
+                                toInteger(partner(FreezeEchos)) != 0);
         break;
     case HiLoMode: engine.setHiLoMode(toInteger(plain)); break;
     default: break;  // AB, the reserved slot, the freeze levels and Load Preset drive no setter

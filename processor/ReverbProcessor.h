@@ -71,7 +71,7 @@ private:
     void runCommand(int32 id, int32 numSamples) noexcept;
     void loadPresetIntoActiveSet(float presetNormalized) noexcept;
     void paste() noexcept;
-    void processAudio(ProcessData& data) noexcept;
+    void processAudio(ProcessData& data, int32 numSamples) noexcept;
     void publishMeters() noexcept;
 
     // Data exchange handover between the main thread and the audio thread.
