@@ -81,6 +81,7 @@ struct Figures
     double medianMicroseconds = 0.0;
     double worstMicroseconds = 0.0;
     double worstAfterFirstMicroseconds = 0.0;  // the first block sets up the room
+    double p999Microseconds = 0.0;             // 99.9th percentile: worst blocks without scheduler noise
     long allocations = 0;
     int blocks = 0;
 };
@@ -141,6 +142,7 @@ Figures run(const std::string& bundle, double seconds)
     figures.realTimeFactor = (blocks * static_cast<double>(kBlock) / kSampleRate) / total;
     figures.medianMicroseconds = times[times.size() / 2] * 1e6;
     figures.worstMicroseconds = times.back() * 1e6;
+    figures.p999Microseconds = times[times.size() * 999 / 1000] * 1e6;
     figures.allocations = allocations.exchange(0);
     return figures;
 }
@@ -151,8 +153,9 @@ void print(const char* name, const Figures& f)
         std::printf("%-18s failed: %s\n", name, f.error.c_str());
         return;
     }
-    std::printf("%-18s %10.1f x %12.2f us %12.2f us %12.2f us %8ld\n", name, f.realTimeFactor,
-                f.medianMicroseconds, f.worstMicroseconds, f.worstAfterFirstMicroseconds, f.allocations);
+    std::printf("%-18s %10.1f x %12.2f us %12.2f us %12.2f us %12.2f us %8ld\n", name, f.realTimeFactor,
+                f.medianMicroseconds, f.p999Microseconds, f.worstMicroseconds, f.worstAfterFirstMicroseconds,
+                f.allocations);
 }
 
 }  // namespace
@@ -164,8 +167,8 @@ int main(int argc, char** argv)
 
     std::printf("%.0f s of stereo audio at %.0f Hz in blocks of %d samples (budget %.1f us per block)\n\n",
                 seconds, kSampleRate, kBlock, 1e6 * kBlock / kSampleRate);
-    std::printf("%-18s %12s %15s %15s %15s %8s\n", "plug-in", "real time", "median block", "worst block",
-                "worst after 1st", "allocs");
+    std::printf("%-18s %12s %15s %15s %15s %15s %8s\n", "plug-in", "real time", "median block", "99.9% block",
+                "worst block", "worst after 1st", "allocs");
     const Figures ours = run(HALLMERE_BUNDLE_PATH, seconds);
     print("Hallmere 2 NUVO", ours);
     const Figures theirs = run(other, seconds);
