@@ -37,8 +37,13 @@ class PreviousInstallation {
     if (::mkdtemp(pattern.data()) == nullptr)
       throw fs::filesystem_error("cannot make room to keep the earlier installation", destination.parent_path(),
                                  std::error_code(errno, std::generic_category()));
+    std::error_code moved;
+    fs::rename(destination, pattern, moved);
+    if (moved) {
+      fs::remove(pattern, failure);
+      throw fs::filesystem_error("cannot move the earlier installation aside", destination, moved);
+    }
     aside_ = pattern;
-    fs::rename(destination, *aside_);
   }
   PreviousInstallation(const PreviousInstallation&) = delete;
   PreviousInstallation& operator=(const PreviousInstallation&) = delete;
