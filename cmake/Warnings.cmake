@@ -1,7 +1,7 @@
 # Warnings for the project's own targets (third-party sources keep their own flags).
 add_library(project_warnings INTERFACE)
 target_compile_options(project_warnings INTERFACE
-  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align
+  -Wall -Wextra -Wpedantic -Wshadow -Wcast-align
   -Wunused -Woverloaded-virtual -Wnull-dereference -Wdouble-promotion)
 
 # Every subfolder of a tests/ or bench/ folder with a CMakeLists is added.
