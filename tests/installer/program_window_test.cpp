@@ -42,27 +42,6 @@ Window FindWindowTitled(Display* display, Window parent, const std::string& titl
   return found;
 }
 
-// Starts the program with its standard output and error going to `log`.
-pid_t Start(const std::vector<std::string>& command, const std::map<std::string, std::string>& environment,
-            const fs::path& log) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int output = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(output, 1);
-    ::dup2(output, 2);
-    std::vector<std::string> variables;
-    for (const auto& [name, value] : environment) variables.push_back(name + "=" + value);
-    std::vector<char*> argv, envp;
-    for (const std::string& argument : command) argv.push_back(const_cast<char*>(argument.c_str()));
-    for (const std::string& variable : variables) envp.push_back(const_cast<char*>(variable.c_str()));
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
-    ::execve(argv[0], argv.data(), envp.data());
-    ::_exit(127);
-  }
-  return child;
-}
-
 std::optional<int> WaitForExit(pid_t child, std::chrono::milliseconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < end) {
@@ -81,7 +60,9 @@ TEST(SetupWindow, ElevatedStartShowsTheWizardAndTheCloseBoxEndsTheProgram) {
   environment.emplace("DISPLAY", std::getenv("DISPLAY"));
   environment.emplace("NO_AT_BRIDGE", "1");
   const fs::path log = scratch.work() / "setup.log";
-  const pid_t setup = Start({SETUP_PROGRAM}, environment, log);
+  const int logFd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const pid_t setup = StartProgram({SETUP_PROGRAM}, environment, scratch.work(), logFd);
+  ::close(logFd);
 
   Display* display = XOpenDisplay(nullptr);
   ASSERT_NE(display, nullptr);
