@@ -97,6 +97,9 @@ bool PluginInstance::build(const BundleModule& module, const ClassId& cid, std::
         return false;
     }
 
+    // The host's data exchange hands this processor's blocks to this controller.
+    hostContext.dataExchange().pair(processorPtr, controllerPtr);
+
     if (options.setComponentHandler)
         controllerPtr->setComponentHandler(handler);
 
@@ -119,6 +122,8 @@ bool PluginInstance::build(const BundleModule& module, const ClassId& cid, std::
 
 PluginInstance::~PluginInstance() {
     stopProcessing();
+    if (processorPtr)
+        hostContext.dataExchange().unpair(processorPtr);
     disconnect();
     if (controllerPtr && options.setComponentHandler)
         controllerPtr->setComponentHandler(nullptr);
