@@ -17,9 +17,6 @@ using namespace Steinberg;
 using namespace Steinberg::Vst;
 using namespace vst3host;
 
-// The SDK's interfaces have no virtual destructors by design: objects end through release().
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-
 namespace {
 
 // Counts calls; optionally unregisters itself from the loop on its first call.
