@@ -14,7 +14,6 @@ namespace vst3host {
 
 namespace {
 constexpr double kDefaultTempo = 120.0;
-constexpr const char* kAudioModuleCategory = "Audio Module Class";
 
 std::string asciiOf(const String128 text) {
     char8 ascii[129] = {};
@@ -47,7 +46,7 @@ PluginInstance::PluginInstance(HostContext& host, InstanceOptions instanceOption
 std::unique_ptr<PluginInstance> PluginInstance::create(const BundleModule& module, HostContext& host,
                                                        std::string& error, const ClassId* cid,
                                                        InstanceOptions options) {
-    const ClassInfo* chosen = cid ? module.findClass(*cid) : module.firstClassOf(kAudioModuleCategory);
+    const ClassInfo* chosen = cid ? module.findClass(*cid) : module.firstClassOf(kVstAudioEffectClass);
     if (!chosen) {
         error = "no such audio module class in " + module.bundlePath();
         return nullptr;
