@@ -61,9 +61,9 @@ inline float narrowed(double y, uint32_t& nonFinite) noexcept
 // over the lines runs in vector registers.
 // Built for AVX2 as well where the processor has it (four lines per instruction).
 __attribute__((target_clones("avx2", "default"))) void biquadLines(
-    double* __restrict u, int32_t count, const double* __restrict b0,
-                        const double* __restrict b1, const double* __restrict b2, const double* __restrict a1,
-                        const double* __restrict a2, double* __restrict s0, double* __restrict s1) noexcept
+    double* __restrict u, int32_t count, const double* __restrict b0, const double* __restrict b1,
+    const double* __restrict b2, const double* __restrict a1, const double* __restrict a2,
+    double* __restrict s0, double* __restrict s1) noexcept
 {
     for (int32_t j = 0; j < count; ++j)
     {
@@ -79,7 +79,6 @@ inline void biquadLines(double* u, int32_t count, double* const* coefficients, d
     biquadLines(u, count, coefficients[0], coefficients[1], coefficients[2], coefficients[3], coefficients[4],
                 state[0], state[1]);
 }
-
 } // namespace
 
 DecayFilterBank::DecayFilterBank()
@@ -123,28 +122,27 @@ void DecayFilterBank::setSampleRate(float rate)
 
 void DecayFilterBank::setNumChannels(int32_t count)
 {
-    count = std::clamp(count, 0, kMaxChannels);
-    if (count == numChannels)
-        return;
-    previousNumChannels = numChannels;
-    previousNumLines = numLines;
-    numChannels = count;
-    reallocate();
-    reset();
+    resize(std::clamp(count, 0, kMaxChannels), numLines);
 }
 
 void DecayFilterBank::setNumLines(int32_t count)
 {
-    count = std::clamp(count, 0, kMaxLines);
-    if (count == numLines)
+    resize(numChannels, std::clamp(count, 0, kMaxLines));
+}
+
+void DecayFilterBank::resize(int32_t channels, int32_t lines)
+{
+    if (channels == numChannels && lines == numLines)
         return;
     previousNumChannels = numChannels;
     previousNumLines = numLines;
-    numLines = count;
+    numChannels = channels;
+    numLines = lines;
     reallocate();
     reset();
 }
 
+// Frees every array with the previous counts and makes it anew, zeroed, with the current ones.
 void DecayFilterBank::reallocate()
 {
     freeArrays();
@@ -225,7 +223,10 @@ void DecayFilterBank::setFreezeBypass(bool on) noexcept
         return;
     freezeBypass = flag;
     bypassFadeRunning = 1;
-    if (!on)
+    // State left over from before the filters were skipped is stale: start the
+    // set afresh. A fade-out reversed before it ended kept filtering, so its
+    // state is live and zeroing it would click.
+    if (!on && activePath == &DecayFilterBank::processBypassed)
         clearTargetState();
     activePath = &DecayFilterBank::processBypassFade;
 }

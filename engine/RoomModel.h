@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 // ---- limits the engine sizes its delay rings for ----
 
@@ -149,6 +150,9 @@ public:
     float meanLoopSamples = 0.0f;
     // True once update() has computed a layout for the current channel and line counts.
     bool layoutValid = false;
+    // Set only by the gain-table calibration: update() then takes this feedback
+    // gain instead of the table's and hands on unity dry and wet gains.
+    std::optional<float> calibrationGain;
 
     // Exposed for tests and the calibration.
     void computeLayoutFactors();

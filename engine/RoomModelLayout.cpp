@@ -235,9 +235,12 @@ bool RoomModel::update()
         return false;
     layoutInputTaps();
     layoutLoopLengths();
-    feedbackGain = lookupFeedbackGain(pendingLineCount, roomSize, wetness, decayTime);
+    feedbackGain = calibrationGain ? *calibrationGain
+                                   : lookupFeedbackGain(pendingLineCount, roomSize, wetness, decayTime);
     computeInjectionGains(feedbackGain);
     normalizeDryWet();
+    if (calibrationGain)
+        dryGain = wetGain = 1.0f;
     computeMeanLoopLength();
     if (flutterPeriodMs > 0.0f)
     {
