@@ -13,9 +13,6 @@
 #include <mutex>
 #include <vector>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-
 namespace vst3host {
 
 class DataExchangeHost final : public Steinberg::Vst::IDataExchangeHandler {
@@ -74,5 +71,3 @@ private:
 };
 
 } // namespace vst3host
-
-#pragma GCC diagnostic pop

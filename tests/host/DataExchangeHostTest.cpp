@@ -14,9 +14,6 @@ using namespace Steinberg;
 using namespace Steinberg::Vst;
 using namespace vst3host;
 
-// The SDK's interfaces have no virtual destructors by design: objects end through release().
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-
 namespace {
 
 class RecordingReceiver : public IDataExchangeReceiver {

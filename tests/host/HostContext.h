@@ -16,10 +16,6 @@ namespace Steinberg::Vst {
 class PlugInterfaceSupport;
 }
 
-// The SDK's interfaces have no virtual destructors by design: objects end through release().
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-
 namespace vst3host {
 
 class HostContext final : public Steinberg::Vst::IHostApplication {
@@ -62,5 +58,3 @@ private:
 };
 
 } // namespace vst3host
-
-#pragma GCC diagnostic pop

@@ -114,6 +114,28 @@ TEST_F(HostedEcho, RefusesBlocksLargerThanTheSetUpWithoutCallingThePlugIn) {
     EXPECT_EQ(first->process(256), kResultOk);
 }
 
+TEST_F(HostedEcho, SingleComponentIsItsOwnControllerAndKeepsOneState) {
+    const ClassInfo* single = module->findClassNamed("Single Gain");
+    ASSERT_NE(single, nullptr);
+    std::string error;
+    auto instance = PluginInstance::create(*module, *host, error, &single->cid);
+    ASSERT_TRUE(instance) << error;
+    EXPECT_TRUE(instance->isSingleComponent());
+    EXPECT_FALSE(instance->isConnected());
+    EXPECT_EQ(instance->parameters().size(), 2u);
+    ASSERT_EQ(instance->setBusArrangements({SpeakerArr::kStereo}, {SpeakerArr::kStereo}), kResultOk);
+    ASSERT_TRUE(instance->startProcessing(48000.0, 256));
+    instance->inputChanges().add(kGain, 0, 0.5);
+    EXPECT_FLOAT_EQ(processConstant(*instance, 0.5f), 0.25f);
+    const SavedState state = instance->saveState();
+    EXPECT_EQ(state.controller, state.component) << "one object, one state";
+    instance->inputChanges().add(kGain, 0, 1.0);
+    processConstant(*instance, 0.5f);
+    ASSERT_EQ(instance->restoreState(state), kResultOk);
+    EXPECT_DOUBLE_EQ(instance->controller()->getParamNormalized(kGain), 0.5);
+    EXPECT_FLOAT_EQ(processConstant(*instance, 0.5f), 0.25f);
+}
+
 TEST_F(HostedEcho, NativeDataExchangeDeliversAllWaitingBlocksInOneCall) {
     first.reset();
     host->setOffersDataExchange(true);
