@@ -467,24 +467,27 @@ void ReverbProcessor::processAudio(ProcessData& data, int32 numSamples) noexcept
 void ReverbProcessor::publishMeters() noexcept
 {
     audioUsesExchange.store(true);
-    if (audioExchange.load() != nullptr) {
+    if (DataExchangeHandler* handler = audioExchange.load()) {
         if (currentBlock.blockID == kInvalidDataExchangeBlockID)
             acquireExchangeBlock();
         if (currentBlock.blockID != kInvalidDataExchangeBlockID && currentBlock.data != nullptr) {
-            MeterBlock block{&elapsedSeconds,   engine.inputLevelL,   engine.inputLevelR,
-                             engine.outputLevelL, engine.outputLevelR, appliedValues,
-                             publishedState.entries()};
+            const MeterBlock block{&elapsedSeconds,     engine.inputLevelL,  engine.inputLevelR,
+                                   engine.outputLevelL, engine.outputLevelR, appliedValues,
+                                   publishedState.entries()};
             std::memcpy(currentBlock.data, &block, sizeof(block));
-            dataExchange->sendCurrentBlock();
+            handler->sendCurrentBlock();
             acquireExchangeBlock();
         }
     }
     audioUsesExchange.store(false);
 }
 
+// Audio thread: only the handler handed over for processing is used here.
 void ReverbProcessor::acquireExchangeBlock() noexcept
 {
-    currentBlock = dataExchange->getCurrentOrNewBlock();
+    DataExchangeHandler* handler = audioExchange.load();
+    currentBlock = handler ? handler->getCurrentOrNewBlock()
+                           : DataExchangeBlock{nullptr, 0, kInvalidDataExchangeBlockID};
 }
 
 void ReverbProcessor::applyParameterChanges(IParameterChanges& changes, int32 numSamples) noexcept
