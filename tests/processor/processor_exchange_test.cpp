@@ -102,6 +102,19 @@ TEST_F(ProcessorExchange, ClosedQueueIsNeverTouchedAgain)
     EXPECT_EQ(exchange().usedAfterClose, 0);
 }
 
+TEST_F(ProcessorExchange, ReconnectingWhileActiveReplacesTheHandlerAndItsQueue)
+{
+    runNoise(20);
+    ASSERT_EQ(plugin.connection->disconnect(&plugin.peer), kResultOk);
+    ASSERT_EQ(plugin.connection->connect(&plugin.peer), kResultOk);
+    EXPECT_EQ(exchange().closed, 1);
+    EXPECT_EQ(exchange().opened, 2);
+    const int sentBefore = exchange().sent;
+    runNoise(40);
+    EXPECT_GT(exchange().sent, sentBefore);
+    EXPECT_EQ(exchange().usedAfterClose, 0);
+}
+
 TEST_F(ProcessorExchange, DisconnectingAStrangerKeepsTheExchange)
 {
     PeerStub stranger;
