@@ -6,6 +6,7 @@
 #include "processor/MeterBlock.h"
 
 #include "base/source/fstreamer.h"
+#include "public.sdk/source/main/hostrunloop.h"
 #include "pluginterfaces/base/ustring.h"
 
 #include <algorithm>
@@ -76,6 +77,8 @@ tresult PLUGIN_API ReverbController::initialize(FUnknown* context) {
         const tresult result = Base::initialize(context);
         if (result != kResultOk) return result;
         meterLevels.fill(kMeterStartLevel);
+        // The processor's message fallback needs the host's run loop for its timer.
+        Linux::HostRunLoop::instance().offer(context);
         // A host may initialise twice with no context in between: register once only.
         if (parameters.getParameterCount() == 0) registerParameters(parameters);
         return kResultOk;

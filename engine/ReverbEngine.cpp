@@ -9,7 +9,7 @@
 
 #if defined(__SSE__) || defined(__x86_64__)
 #include <xmmintrin.h>
-#define HALLMERE_HAS_MXCSR 1
+#define HALLMERE_HAS_SSE 1
 #endif
 
 namespace {
@@ -22,14 +22,14 @@ class DenormalGuard
 public:
     DenormalGuard() noexcept
     {
-#ifdef HALLMERE_HAS_MXCSR
+#ifdef HALLMERE_HAS_SSE
         saved = _mm_getcsr();
         _mm_setcsr(saved | kFlushToZero | kDenormalsAreZero);
 #endif
     }
     ~DenormalGuard()
     {
-#ifdef HALLMERE_HAS_MXCSR
+#ifdef HALLMERE_HAS_SSE
         _mm_setcsr(saved);
 #endif
     }
@@ -37,7 +37,7 @@ public:
     DenormalGuard& operator=(const DenormalGuard&) = delete;
 
 private:
-#ifdef HALLMERE_HAS_MXCSR
+#ifdef HALLMERE_HAS_SSE
     static constexpr unsigned kFlushToZero = 0x8000;
     static constexpr unsigned kDenormalsAreZero = 0x0040;
     unsigned saved = 0;
@@ -87,7 +87,7 @@ void publishPair(float* peaks, int32_t count, float& left, float& right) noexcep
 float ReverbEngine::feedThroughMatrix(const float* lineOut, int32_t lines, float gain,
                                       float* fb) const noexcept
 {
-#ifdef HALLMERE_HAS_MXCSR
+#ifdef HALLMERE_HAS_SSE
     __m128 a0 = _mm_set1_ps(engine_limits::kFloor);
     __m128 a1 = a0;
     __m128 a2 = a0;

@@ -12,9 +12,9 @@
 // the cross-channel rotation of lines, the dry/wet sum, the output gain, the
 // bypass switching fade, the freeze gain ramps and the peak meters.
 //
-// Memory: only setSampleRate and reset allocate (set-up, never on the audio
-// thread); they size everything for the sample rate, 16 lines and the channel
-// counts set so far. Every other call, process included, works inside that
+// Memory: only construction, setSampleRate and reset allocate (set-up, never on
+// the audio thread); they size everything for the sample rate, both line
+// counts and the channel counts set so far (at most kMaxChannels). Every other call, process included, works inside that
 // allocation: a channel count beyond it runs the allocated channels and leaves
 // the extra outputs silent until the next reset.
 class ReverbEngine

@@ -67,16 +67,28 @@ void TapDelayNetwork::allocate(int32_t maxChannels, int32_t maxDelaySamples)
     numChannels = std::min(numChannels, capacityChannels);
 }
 
+// Read order is head = ring[pos..length) then ring[0..pos). Only the head
+// moves: to the end of the new length (its tail then wraps to 0 and keeps
+// its place), or to the front when it alone fills the shorter ring.
 void TapDelayNetwork::resizeRing(int32_t channel, int32_t line, int32_t newLength) noexcept
 {
     float* ring = rings[channel][line];
     const int32_t length = ringLength[channel][line];
     const int32_t pos = readPos[channel][line];
-    if (pos > 0 && pos < length)
-        std::rotate(ring, ring + pos, ring + length);  // next sample to read first
-    if (newLength > length)
-        std::fill(ring + length, ring + newLength, 0.0f);
-    readPos[channel][line] = 0;
+    const int32_t head = length - pos;
+    if (head >= newLength)
+    {
+        std::memmove(ring, ring + pos, static_cast<size_t>(newLength) * sizeof(float));
+        readPos[channel][line] = 0;
+    }
+    else
+    {
+        const int32_t newPos = newLength - head;
+        std::memmove(ring + newPos, ring + pos, static_cast<size_t>(head) * sizeof(float));
+        if (newPos > pos)  // grown: silence between the old samples' end and the head
+            std::fill(ring + pos, ring + newPos, 0.0f);
+        readPos[channel][line] = newPos;
+    }
     ringLength[channel][line] = newLength;
 }
 

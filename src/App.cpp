@@ -30,7 +30,6 @@ bool MyApp::OnInit() {
 
 int MyApp::OnRun() { return wxAppBase::OnRun(); }
 
-int MyApp::OnExit() {
-  CleanUp();
-  return 0;
-}
+// The toolkit cleans the application up itself right after this; a second clean-up here would
+// tear the same things down twice (on GTK it removes the same event source twice).
+int MyApp::OnExit() { return 0; }

@@ -133,6 +133,12 @@ int main(int argc, char** argv)
              if (b % 10 == 0)
                  e.setRoomSizeAndWetness(b % 20 == 0 ? 8.0f : 12.0f, 0.15f);
          }},
+        {"predelay 0/1500 ms jumps", false,
+         [](ReverbEngine& e, int b) {
+             // The longest rings grow and shrink: the worst block of a room change.
+             if (b % 10 == 0)
+                 e.setPredelayTime(b % 20 == 0 ? 1500.0f : 0.0f, b % 20 == 0 ? 1 : 0);
+         }},
         {"filter change every block", false,
          [](ReverbEngine& e, int b) { e.setDecayFrequencies(100.0f + static_cast<float>(b % 50), 3000.0f); }},
         {"freeze sustain", false,

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 // Correlation of the output's energy envelope with itself at a lag.
@@ -53,6 +55,10 @@ TEST_P(SyncedFlutter, EchoesRepeatAtTheNoteLength)
 INSTANTIATE_TEST_SUITE_P(Tempos, SyncedFlutter,
                          ::testing::Values(FlutterCase{120.0f, 16.0f, 500.0},
                                            FlutterCase{90.0f, 16.0f, 666.6667},
-                                           FlutterCase{150.0f, 8.0f, 200.0}));
+                                           FlutterCase{150.0f, 8.0f, 200.0}),
+                         [](const ::testing::TestParamInfo<FlutterCase>& param) {
+                             return "Bpm" + std::to_string(static_cast<int>(param.param.bpm)) +
+                                    "Note" + std::to_string(static_cast<int>(param.param.noteIndex));
+                         });
 
 }  // namespace

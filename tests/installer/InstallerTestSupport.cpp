@@ -76,11 +76,8 @@ std::map<std::string, std::string> ScratchRoot::Environment() const {
           {"TMPDIR", temp().string()}};
 }
 
-RunResult RunProgram(const std::vector<std::string>& command, const std::map<std::string, std::string>& environment,
-              const fs::path& workingFolder, std::optional<uid_t> user) {
-  char outputName[] = "/tmp/hallmere-installer-output-XXXXXX";
-  const int output = ::mkstemp(outputName);
-  ::unlink(outputName);
+pid_t StartProgram(const std::vector<std::string>& command, const std::map<std::string, std::string>& environment,
+                   const fs::path& workingFolder, int outputFd, std::optional<uid_t> user) {
   std::vector<std::string> variables;
   for (const auto& [name, value] : environment) variables.push_back(name + "=" + value);
   std::vector<char*> argv, envp;
@@ -91,8 +88,8 @@ RunResult RunProgram(const std::vector<std::string>& command, const std::map<std
 
   const pid_t child = ::fork();
   if (child == 0) {
-    ::dup2(output, 1);
-    ::dup2(output, 2);
+    ::dup2(outputFd, 1);
+    ::dup2(outputFd, 2);
     const int input = ::open("/dev/null", O_RDONLY);
     ::dup2(input, 0);
     if (::chdir(workingFolder.c_str()) != 0) ::_exit(126);
@@ -100,6 +97,15 @@ RunResult RunProgram(const std::vector<std::string>& command, const std::map<std
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
+  return child;
+}
+
+RunResult RunProgram(const std::vector<std::string>& command, const std::map<std::string, std::string>& environment,
+                     const fs::path& workingFolder, std::optional<uid_t> user) {
+  char outputName[] = "/tmp/hallmere-installer-output-XXXXXX";
+  const int output = ::mkstemp(outputName);
+  ::unlink(outputName);
+  const pid_t child = StartProgram(command, environment, workingFolder, output, user);
   RunResult result;
   int status = 0;
   ::waitpid(child, &status, 0);

@@ -51,8 +51,12 @@ struct RunResult {
   std::string output;  // standard output and standard error
 };
 
-// Runs a program with exactly `environment`, in `workingFolder`, as `user` when given (only
-// possible for root), and waits.
+// Starts a program with exactly `environment`, in `workingFolder`, standard output and error
+// going to `outputFd`, as `user` when given (only possible for root); returns its process id.
+pid_t StartProgram(const std::vector<std::string>& command, const std::map<std::string, std::string>& environment,
+                   const fs::path& workingFolder, int outputFd, std::optional<uid_t> user = std::nullopt);
+
+// The same, waiting for the program and collecting what it printed.
 RunResult RunProgram(const std::vector<std::string>& command, const std::map<std::string, std::string>& environment,
               const fs::path& workingFolder, std::optional<uid_t> user = std::nullopt);
 

@@ -55,15 +55,23 @@ TEST_P(SilentInstall, PutsTheBundleInPlaceAndRegistersTheUninstaller) {
 
 INSTANTIATE_TEST_SUITE_P(Switches, SilentInstall, testing::Values("-s", "--silent"));
 
-TEST(SilentInstall, InstalledFilesAreNotWritableByGroupOrOthers) {
+TEST(SilentInstall, InstalledFilesAreReadableByAllAndWritableByTheOwnerOnly) {
   ScratchRoot scratch;
-  ASSERT_EQ(RunSetup(scratch, {"-s"}).status, 0);
-  std::vector<fs::path> entries{scratch.destination()};
+  // Even a strict umask of the caller must leave the plug-in readable for every user's host.
+  const mode_t previousMask = ::umask(077);
+  const RunResult run = RunSetup(scratch, {"-s"});
+  ::umask(previousMask);
+  ASSERT_EQ(run.status, 0) << run.output;
+  std::vector<fs::path> entries{scratch.root() / "usr/lib/vst3", scratch.destination()};
   for (const auto& entry : fs::recursive_directory_iterator(scratch.destination())) entries.push_back(entry.path());
   for (const fs::path& path : entries) {
     struct stat info {};
     ASSERT_EQ(::lstat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07022, 0u) << path;
+    EXPECT_EQ(info.st_mode & 0444, 0444u) << path;
+    if (S_ISDIR(info.st_mode)) {
+      EXPECT_EQ(info.st_mode & 0111, 0111u) << path;
+    }
     EXPECT_EQ(info.st_uid, ::geteuid()) << path;
   }
 }

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <thread>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -168,6 +172,56 @@ TEST_F(Wizard, FailedInstallationReportsAndStaysOnTheShutdownPage) {
   EXPECT_TRUE(Find<wxButton>(frame, "Install")->IsEnabled());
   EXPECT_TRUE(Find<wxButton>(frame, "Back")->IsEnabled());
   EXPECT_FALSE(fs::exists(scratch.destination()));
+}
+
+TEST_F(Wizard, InstallAndBackStayDisabledWhileTheInstallationRuns) {
+  const fs::path started = scratch.work() / "started";
+  const fs::path release = scratch.work() / "release";
+  // A tar that waits to be released, so that the buttons can be looked at while it runs.
+  scratch.ReplaceProgram("tar", "/usr/bin/touch " + started.string() + "\nwhile [ ! -e " + release.string() +
+                                    " ]; do /usr/bin/sleep 0.02; done\nexec /usr/bin/tar \"$@\"");
+  Tick(frame);
+  Click(frame, "Next");
+  wxButton* install = Find<wxButton>(frame, "Install");
+  wxButton* back = Find<wxButton>(frame, "Back");
+  std::atomic<int> enabledWhileRunning{-1};
+  std::thread watcher([&] {
+    for (int wait = 0; wait < 500 && !fs::exists(started); ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (fs::exists(started)) enabledWhileRunning = (install->IsEnabled() ? 1 : 0) + (back->IsEnabled() ? 2 : 0);
+    WriteFile(release, "");
+  });
+  Click(frame, "Install");
+  watcher.join();
+  EXPECT_EQ(enabledWhileRunning, 0);
+  EXPECT_TRUE(Installed());
+}
+
+// Collects the toolkit's log records instead of showing them in a dialog.
+class LogCollector : public wxLog {
+ public:
+  std::vector<std::string> messages;
+
+ protected:
+  void DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo&) override {
+    if (level == wxLOG_Error) messages.push_back(message.ToStdString());
+  }
+};
+
+TEST_F(Wizard, BrowserIsNotStartedAsRootWithoutAnInvokingUser) {
+  if (::geteuid() != 0) GTEST_SKIP() << "an ordinary user would really get a browser";
+  ::unsetenv("PKEXEC_UID");
+  ::unsetenv("SUDO_UID");
+  Tick(frame);
+  Click(frame, "Next");
+  Click(frame, "Install");
+  auto* collector = new LogCollector;
+  wxLog* previous = wxLog::SetActiveTarget(collector);
+  Click(frame, "Open Versewell in web browser");
+  wxLog::FlushActive();
+  wxLog::SetActiveTarget(previous);
+  EXPECT_EQ(collector->messages, (std::vector<std::string>{"Could not open URL \"https://versewell.example/\""}));
+  delete collector;
+  EXPECT_NE(Find<wxStaticText>(frame, "Hallmere NUVO 2.2 has been installed."), nullptr);
 }
 
 // The screen as the X server holds it, read with xwd (the toolkit's own screen reads return
