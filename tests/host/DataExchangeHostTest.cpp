@@ -141,3 +141,15 @@ TEST(HostContextExchange, AnswersTheDataExchangeOnlyWhenOffered) {
     EXPECT_EQ(handler, static_cast<IDataExchangeHandler*>(&host->dataExchange()));
     static_cast<IDataExchangeHandler*>(handler)->release();
 }
+
+TEST(HostContextExchange, AnExtraInterfaceIsAnsweredUntilRemoved) {
+    IPtr<HostContext> host = owned(new HostContext());
+    IPtr<DataExchangeHost> own = owned(new DataExchangeHost());
+    host->setExtraInterface(IDataExchangeHandler_iid, own);
+    void* handler = nullptr;
+    ASSERT_EQ(host->queryInterface(IDataExchangeHandler_iid, &handler), kResultOk);
+    EXPECT_EQ(handler, static_cast<IDataExchangeHandler*>(own.get()));
+    static_cast<IDataExchangeHandler*>(handler)->release();
+    host->setExtraInterface(IDataExchangeHandler_iid, nullptr);
+    EXPECT_EQ(host->queryInterface(IDataExchangeHandler_iid, &handler), kNoInterface);
+}

@@ -8,6 +8,8 @@
 #include "pluginterfaces/vst/ivstattributes.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 
+#include <cstring>
+
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -34,6 +36,8 @@ tresult PLUGIN_API HostContext::queryInterface(const TUID queriedIid, void** obj
         return answerQuery(static_cast<Linux::IRunLoop*>(loop.get()), obj);
     if (dataExchangeOffered && sameIid(queriedIid, IDataExchangeHandler_iid))
         return answerQuery(static_cast<IDataExchangeHandler*>(exchange.get()), obj);
+    if (extraObject && sameIid(queriedIid, extraIid))
+        return extraObject->queryInterface(queriedIid, obj);
     return refuseQuery(obj);
 }
 
@@ -55,6 +59,11 @@ tresult PLUGIN_API HostContext::createInstance(TUID cid, TUID wantedIid, void** 
         return kResultTrue;
     }
     return kResultFalse;
+}
+
+void HostContext::setExtraInterface(const TUID extra, FUnknown* object) {
+    std::memcpy(extraIid, extra, sizeof(TUID));
+    extraObject = object;
 }
 
 int HostContext::pump(std::uint64_t milliseconds) {

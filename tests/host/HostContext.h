@@ -39,6 +39,11 @@ public:
     bool offersDataExchange() const { return dataExchangeOffered; }
     DataExchangeHost& dataExchange() { return *exchange; }
 
+    // One more interface that queryInterface answers (a test's own recording data exchange,
+    // for instance); it stands behind the run loop and the host's own data exchange. Null
+    // removes it.
+    void setExtraInterface(const Steinberg::TUID extra, Steinberg::FUnknown* object);
+
     // One turn of the host's main loop: the run loop's clock moves on by `milliseconds`
     // (firing due timers), readable descriptors are served and sent data-exchange blocks are
     // delivered. Returns the number of callbacks made.
@@ -53,6 +58,8 @@ private:
     Steinberg::IPtr<RunLoop> loop;
     Steinberg::IPtr<Steinberg::Vst::PlugInterfaceSupport> interfaceSupport;
     Steinberg::IPtr<DataExchangeHost> exchange;
+    Steinberg::TUID extraIid{};
+    Steinberg::IPtr<Steinberg::FUnknown> extraObject;
     bool runLoopOffered = true;
     bool dataExchangeOffered = false;
 };
