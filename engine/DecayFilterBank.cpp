@@ -42,26 +42,22 @@ double shelfGainFor(float g, float rate)
 
 // Narrows to float; values too small to matter and values that are not finite
 // (after a NaN, an infinity or an overflow on the way in) become 0, the latter
-// counted in `nonFinite`. Compared as bits: a floating-point compare could trap,
-// which keeps the compiler from vectorizing the line loop.
-inline float narrowed(double y, uint32_t& nonFinite) noexcept
+// counted in `nonFinite`. Compared as bits (magnitudes fit a signed compare): a
+// floating-point compare could trap, which keeps the compiler from vectorizing.
+inline float narrowed(double y, int32_t& nonFinite) noexcept
 {
-    constexpr uint32_t kMagnitudeMask = 0x7fffffffu;
-    constexpr uint32_t kFlushBits = std::bit_cast<uint32_t>(kFlushBelow);
-    constexpr uint32_t kInfinityBits = 0x7f800000u;
-    const uint32_t bits = std::bit_cast<uint32_t>(static_cast<float>(y));
-    const uint32_t magnitude = bits & kMagnitudeMask;
-    nonFinite |= magnitude >= kInfinityBits ? 1u : 0u;
-    const uint32_t keep = magnitude >= kFlushBits && magnitude < kInfinityBits ? ~0u : 0u;
+    constexpr int32_t kMagnitudeMask = 0x7fffffff;
+    constexpr int32_t kFlushBits = std::bit_cast<int32_t>(kFlushBelow);
+    constexpr int32_t kInfinityBits = 0x7f800000;
+    const int32_t bits = std::bit_cast<int32_t>(static_cast<float>(y));
+    const int32_t magnitude = bits & kMagnitudeMask;
+    nonFinite |= magnitude >= kInfinityBits ? 1 : 0;
+    const int32_t keep = magnitude >= kFlushBits && magnitude < kInfinityBits ? -1 : 0;
     return std::bit_cast<float>(bits & keep);
 }
 
-// Transposed direct form II biquad on every line; coefficients [b0, b1, b2, a1,
-// a2][line] and state [s0, s1][line] are laid out line by line so that the loop
-// over the lines runs in vector registers.
-// Built for AVX2 as well where the processor has it (four lines per instruction).
-__attribute__((target_clones("avx2", "default"))) void biquadLines(
-    double* __restrict u, int32_t count, const double* __restrict b0,
+// Transposed direct form II biquad on every line.
+inline void biquadLines(double* __restrict u, int32_t count, const double* __restrict b0,
                         const double* __restrict b1, const double* __restrict b2, const double* __restrict a1,
                         const double* __restrict a2, double* __restrict s0, double* __restrict s1) noexcept
 {
@@ -80,6 +76,26 @@ inline void biquadLines(double* u, int32_t count, double* const* coefficients, d
                 state[0], state[1]);
 }
 
+// One channel's lines through the low and/or high sections (a null section is
+// skipped), in double between float input and output. Coefficients [b0, b1,
+// b2, a1, a2][line] and state [s0, s1][line] are laid out line by line so that
+// every loop runs in vector registers; built for AVX2 as well where the
+// processor has it. Returns non-zero when a value was not finite.
+__attribute__((target_clones("avx2", "default"))) int32_t filterLines(
+    float* __restrict values, double* __restrict u, int32_t count, double* const* low, double* const* lowState,
+    double* const* high, double* const* highState) noexcept
+{
+    for (int32_t j = 0; j < count; ++j)
+        u[j] = static_cast<double>(values[j]) + kDenormalGuard;
+    if (low != nullptr)
+        biquadLines(u, count, low, lowState);
+    if (high != nullptr)
+        biquadLines(u, count, high, highState);
+    int32_t nonFinite = 0;
+    for (int32_t j = 0; j < count; ++j)
+        values[j] = narrowed(u[j], nonFinite);
+    return nonFinite;
+}
 } // namespace
 
 DecayFilterBank::DecayFilterBank()
@@ -123,28 +139,27 @@ void DecayFilterBank::setSampleRate(float rate)
 
 void DecayFilterBank::setNumChannels(int32_t count)
 {
-    count = std::clamp(count, 0, kMaxChannels);
-    if (count == numChannels)
-        return;
-    previousNumChannels = numChannels;
-    previousNumLines = numLines;
-    numChannels = count;
-    reallocate();
-    reset();
+    resize(std::clamp(count, 0, kMaxChannels), numLines);
 }
 
 void DecayFilterBank::setNumLines(int32_t count)
 {
-    count = std::clamp(count, 0, kMaxLines);
-    if (count == numLines)
+    resize(numChannels, std::clamp(count, 0, kMaxLines));
+}
+
+void DecayFilterBank::resize(int32_t channels, int32_t lines)
+{
+    if (channels == numChannels && lines == numLines)
         return;
     previousNumChannels = numChannels;
     previousNumLines = numLines;
-    numLines = count;
+    numChannels = channels;
+    numLines = lines;
     reallocate();
     reset();
 }
 
+// Frees every array with the previous counts and makes it anew, zeroed, with the current ones.
 void DecayFilterBank::reallocate()
 {
     freeArrays();
@@ -225,7 +240,10 @@ void DecayFilterBank::setFreezeBypass(bool on) noexcept
         return;
     freezeBypass = flag;
     bypassFadeRunning = 1;
-    if (!on)
+    // State left over from before the filters were skipped is stale: start the
+    // set afresh. A fade-out reversed before it ended kept filtering, so its
+    // state is live and zeroing it would click.
+    if (!on && activePath == &DecayFilterBank::processBypassed)
         clearTargetState();
     activePath = &DecayFilterBank::processBypassFade;
 }
@@ -385,18 +403,10 @@ void DecayFilterBank::processBypassed(float*, int32_t) noexcept {}
 template <bool RunLow, bool RunHigh>
 void DecayFilterBank::runSections(int32_t set, float* lineOutputs, int32_t channel) noexcept
 {
-    double* __restrict u = lineScratch;
-    const float* __restrict in = lineOutputs;
-    for (int32_t j = 0; j < numLines; ++j)
-        u[j] = static_cast<double>(in[j]) + kDenormalGuard;
-    if constexpr (RunLow)
-        biquadLines(u, numLines, loBiquad[set], loState[set][channel]);
-    if constexpr (RunHigh)
-        biquadLines(u, numLines, hiBiquad[set], hiState[set][channel]);
-    float* __restrict out = lineOutputs;
-    uint32_t nonFinite = 0;
-    for (int32_t j = 0; j < numLines; ++j)
-        out[j] = narrowed(u[j], nonFinite);
+    const int32_t nonFinite =
+        filterLines(lineOutputs, lineScratch, numLines, RunLow ? loBiquad[set] : nullptr,
+                    RunLow ? loState[set][channel] : nullptr, RunHigh ? hiBiquad[set] : nullptr,
+                    RunHigh ? hiState[set][channel] : nullptr);
     // A state that is no longer finite would silence the line for good: start it afresh.
     if (nonFinite != 0)
         clearState(set, channel);

@@ -100,6 +100,7 @@ private:
     using VariantRoutine = void (DecayFilterBank::*)(int32_t set, float* lineOutputs,
                                                       int32_t channel) noexcept;
 
+    void resize(int32_t channels, int32_t lines);
     void reallocate();
     void freeArrays() noexcept;
     void requestUpdate() noexcept;

@@ -9,7 +9,7 @@
 
 #if defined(__SSE__) || defined(__x86_64__)
 #include <xmmintrin.h>
-#define HALLMERE_HAS_MXCSR 1
+#define HALLMERE_HAS_SSE 1
 #endif
 
 namespace {
@@ -22,14 +22,14 @@ class DenormalGuard
 public:
     DenormalGuard() noexcept
     {
-#ifdef HALLMERE_HAS_MXCSR
+#ifdef HALLMERE_HAS_SSE
         saved = _mm_getcsr();
         _mm_setcsr(saved | kFlushToZero | kDenormalsAreZero);
 #endif
     }
     ~DenormalGuard()
     {
-#ifdef HALLMERE_HAS_MXCSR
+#ifdef HALLMERE_HAS_SSE
         _mm_setcsr(saved);
 #endif
     }
@@ -37,7 +37,7 @@ public:
     DenormalGuard& operator=(const DenormalGuard&) = delete;
 
 private:
-#ifdef HALLMERE_HAS_MXCSR
+#ifdef HALLMERE_HAS_SSE
     static constexpr unsigned kFlushToZero = 0x8000;
     static constexpr unsigned kDenormalsAreZero = 0x0040;
     unsigned saved = 0;
@@ -80,6 +80,59 @@ void publishPair(float* peaks, int32_t count, float& left, float& right) noexcep
 }
 
 }  // namespace
+
+// fb = gain x (floor + lineOut x M): the line outputs as a row vector times the
+// feedback matrix. All 16 columns are computed; beyond the line count the
+// matrix is zero and nothing reads the result.
+float ReverbEngine::feedThroughMatrix(const float* lineOut, int32_t lines, float gain,
+                                      float* fb) const noexcept
+{
+#ifdef HALLMERE_HAS_SSE
+    __m128 a0 = _mm_set1_ps(engine_limits::kFloor);
+    __m128 a1 = a0;
+    __m128 a2 = a0;
+    __m128 a3 = a0;
+    for (int32_t row = 0; row < lines; ++row)
+    {
+        const __m128 v = _mm_set1_ps(lineOut[row]);
+        const float* m = feedbackMatrix[row];
+        a0 = _mm_add_ps(a0, _mm_mul_ps(v, _mm_load_ps(m)));
+        a1 = _mm_add_ps(a1, _mm_mul_ps(v, _mm_load_ps(m + 4)));
+        a2 = _mm_add_ps(a2, _mm_mul_ps(v, _mm_load_ps(m + 8)));
+        a3 = _mm_add_ps(a3, _mm_mul_ps(v, _mm_load_ps(m + 12)));
+    }
+    const __m128 g = _mm_set1_ps(gain);
+    a0 = _mm_mul_ps(g, a0);
+    a1 = _mm_mul_ps(g, a1);
+    a2 = _mm_mul_ps(g, a2);
+    a3 = _mm_mul_ps(g, a3);
+    _mm_storeu_ps(fb, a0);
+    _mm_storeu_ps(fb + 4, a1);
+    _mm_storeu_ps(fb + 8, a2);
+    _mm_storeu_ps(fb + 12, a3);
+    // Energy of the lines in use (the columns beyond hold gain x floor only).
+    __m128 e = _mm_add_ps(_mm_mul_ps(a0, a0), _mm_mul_ps(a1, a1));
+    if (lines > 8)
+        e = _mm_add_ps(e, _mm_add_ps(_mm_mul_ps(a2, a2), _mm_mul_ps(a3, a3)));
+    alignas(16) float parts[4];
+    _mm_store_ps(parts, e);
+    return (parts[0] + parts[1]) + (parts[2] + parts[3]);
+#else
+    float acc[kMaxLines];
+    std::fill_n(acc, kMaxLines, engine_limits::kFloor);
+    for (int32_t row = 0; row < lines; ++row)
+        for (int32_t j = 0; j < kMaxLines; ++j)
+            acc[j] += lineOut[row] * feedbackMatrix[row][j];
+    float energy = 0.0f;
+    for (int32_t j = 0; j < kMaxLines; ++j)
+    {
+        fb[j] = gain * acc[j];
+        if (j < lines)
+            energy += fb[j] * fb[j];
+    }
+    return energy;
+#endif
+}
 
 ReverbEngine::ReverbEngine() : perSample(&ReverbEngine::processReverb)
 {
@@ -139,6 +192,7 @@ void ReverbEngine::applyOutputShape() noexcept
     if (active == activeOutputs)
         return;
     activeOutputs = active;
+    loopEnergy = engine_limits::kFloor;
     for (int32_t k = 0; k < capacityOutputs; ++k)
     {
         std::fill_n(feedbackVectors[k], kMaxLines, 0.0f);
@@ -153,6 +207,7 @@ void ReverbEngine::applyOutputShape() noexcept
 
 void ReverbEngine::clearLoop() noexcept
 {
+    loopEnergy = engine_limits::kFloor;
     for (int32_t k = 0; k < capacityOutputs; ++k)
     {
         std::fill_n(feedbackVectors[k], kMaxLines, 0.0f);
@@ -268,6 +323,9 @@ void ReverbEngine::process(const float* const* in, float* const* out, int32_t nu
     DenormalGuard denormalGuard;
     updateRoom();
     numSamples = std::max(numSamples, 0);
+    // Buffers missing for the channels that are set: nothing to read or write.
+    if ((in == nullptr && numInputs > 0) || (out == nullptr && numOutputs > 0))
+        numSamples = 0;
 
     const int32_t outputs = activeOutputs;
     for (int32_t i = 0; i < numSamples; ++i)
@@ -315,7 +373,6 @@ void ReverbEngine::processReverb(const float* const* in, float* const* out, int3
         tapNetwork.tick(feedbackVectors[k], x * inputGain, lineOutputs[k], k);
         decayFilters->process(lineOutputs[k], k);
     }
-    tapNetwork.advance();
 
     // Cross-channel rotation of every line that is not a multiple of 3.
     if (channels > 1)
@@ -333,27 +390,17 @@ void ReverbEngine::processReverb(const float* const* in, float* const* out, int3
     const float loopGain = feedbackLevelGain * feedbackGain;
     const float dry = tapNetwork.dryGain;
     const float post = outputGain * bypassGain;
+    float energy = engine_limits::kFloor;
     for (int32_t k = 0; k < channels; ++k)
     {
         const float* lo = lineOutputs[k];
-        float acc[kMaxLines];
         float wetSum = 0.0f;
-        for (int32_t j = 0; j < kMaxLines; ++j)
-            acc[j] = engine_limits::kFloor;
         for (int32_t row = 0; row < lines; ++row)
-        {
-            const float v = lo[row];
-            wetSum += v;
-            const float* m = feedbackMatrix[row];
-            for (int32_t j = 0; j < kMaxLines; ++j)
-                acc[j] += v * m[j];
-        }
-        float* fb = feedbackVectors[k];
-        for (int32_t j = 0; j < lines; ++j)
-            fb[j] = loopGain * acc[j];
+            wetSum += lo[row];
+        energy += feedThroughMatrix(lo, lines, loopGain, feedbackVectors[k]);
         out[k][i] = (channelInputs[k] * dry + wetSum * wetLevelGain) * post;
     }
-}
+    loopEnergy = energy;}
 
 void ReverbEngine::updateMeters(int32_t numSamples) noexcept
 {

@@ -12,9 +12,9 @@
 // the cross-channel rotation of lines, the dry/wet sum, the output gain, the
 // bypass switching fade, the freeze gain ramps and the peak meters.
 //
-// Memory: only setSampleRate and reset allocate (set-up, never on the audio
-// thread); they size everything for the sample rate, 16 lines and the channel
-// counts set so far. Every other call, process included, works inside that
+// Memory: only construction, setSampleRate and reset allocate (set-up, never on
+// the audio thread); they size everything for the sample rate, both line
+// counts and the channel counts set so far (at most kMaxChannels). Every other call, process included, works inside that
 // allocation: a channel count beyond it runs the allocated channels and leaves
 // the extra outputs silent until the next reset.
 class ReverbEngine
@@ -118,6 +118,8 @@ private:
     void ensureCapacity();
     void applyOutputShape() noexcept;
     void clearLoop() noexcept;
+    // Writes one channel's feedback vector; returns its energy.
+    float feedThroughMatrix(const float* lineOut, int32_t lines, float gain, float* fb) const noexcept;
     void applyFreezeFlags() noexcept;
     void takeOrStoreReferences(float* wetRef, float* feedbackRef) noexcept;
     template <typename Call>
@@ -129,7 +131,7 @@ private:
 
     // Members in the order the parts are built: network, filters, room.
     float targetFeedbackGain = -0.9f;
-    float feedbackMatrix[kMaxLines][kMaxLines] = {};
+    alignas(16) float feedbackMatrix[kMaxLines][kMaxLines] = {};
     TapDelayNetwork tapNetwork;
     // One filter bank per line count, both allocated at set-up, so switching
     // the line count inside a block allocates nothing; decayFilters is the one
@@ -173,6 +175,7 @@ private:
     int32_t rotatingLineCount = 0;
     bool bypass = false;
     PerSample perSample;
+    float loopEnergy = 1e-25f;  // feedbackEnergy of the vectors, kept as they are made
     float wetLevelGain = 1.0f;
     float feedbackLevelGain = 1.0f;
     int32_t meterCounter = 0;

@@ -96,11 +96,8 @@ void ReverbEngine::applyFreezeFlags() noexcept
 
 float ReverbEngine::feedbackEnergy() const noexcept
 {
-    float energy = lim::kFloor;
-    for (int32_t c = 0; c < activeOutputs; ++c)
-        for (int32_t j = 0; j < lineCount; ++j)
-            energy += feedbackVectors[c][j] * feedbackVectors[c][j];
-    return energy;
+    // Summed while the vectors are made (processReverb), never 0.
+    return loopEnergy;
 }
 
 void ReverbEngine::trackFreezeLevels() noexcept
@@ -113,13 +110,16 @@ void ReverbEngine::trackFreezeLevels() noexcept
     }
     const float s = rampCoefficient;
     const float g = std::fabs(targetFeedbackGain);
-    const float w = std::sqrt(freezeWetRef / energy);
-    const float f = std::max(std::sqrt(freezeFeedbackRef / energy), g);
+    // The level targets cost two square roots; most samples (no freeze, both
+    // levels at 1) need neither.
+    auto wetTarget = [&] { return std::sqrt(freezeWetRef / energy); };
+    auto feedbackTarget = [&] { return std::max(std::sqrt(freezeFeedbackRef / energy), g); };
     auto pull = [s](float& level, float toward) { level = (1.0f - s) * toward + s * level; };
 
     // Wet level.
     if (freezeMode == 3)
     {
+        const float w = wetTarget();
         if (w < wetLevelGain)
             pull(wetLevelGain, w);
     }
@@ -127,6 +127,7 @@ void ReverbEngine::trackFreezeLevels() noexcept
     {
         if (wetLevelGain != 1.0f)
         {
+            const float w = wetTarget();
             if (w > wetLevelGain)
                 pull(wetLevelGain, w);
             if (wetLevelGain >= 1.0f)
@@ -141,12 +142,13 @@ void ReverbEngine::trackFreezeLevels() noexcept
     // Feedback level.
     if (freezeMode == 2)
     {
-        pull(feedbackLevelGain, f);
+        pull(feedbackLevelGain, feedbackTarget());
         if (feedbackLevelGain > 1.0f)
             feedbackLevelGain = 1.0f;
     }
     else if (feedbackLevelGain != 1.0f)
     {
+        const float f = feedbackTarget();
         if (f > feedbackLevelGain)
             pull(feedbackLevelGain, f);
         if (feedbackLevelGain >= 1.0f)

@@ -16,6 +16,13 @@ int32_t clampTap(int32_t tap, int32_t maxTap)
     return std::clamp(tap, 0, maxTap);
 }
 
+// Positions and taps stay below the ring's length, so one subtraction wraps
+// their sum.
+inline int32_t wrapAt(int32_t position, int32_t length)
+{
+    return position >= length ? position - length : position;
+}
+
 }  // namespace
 
 TapDelayNetwork::TapDelayNetwork() : tickFunction(&TapDelayNetwork::tickSingle) {}
@@ -29,6 +36,7 @@ void TapDelayNetwork::release()
 {
     deleteArray3D(rings, capacityChannels, kMaxLines);
     deleteArray2D(ringLength, capacityChannels);
+    deleteArray2D(readPos, capacityChannels);
     deleteArray3D(inputTaps, kSlots, capacityChannels);
     deleteArray3D(feedbackTaps, kSlots, capacityChannels);
     deleteArray3D(injectionGains, kSlots, capacityChannels);
@@ -45,28 +53,43 @@ void TapDelayNetwork::allocate(int32_t maxChannels, int32_t maxDelaySamples)
 {
     release();
     capacityChannels = std::max(maxChannels, 0);
-    ringSize = std::max(maxDelaySamples, 1) + 1;
-    const int32_t size = ringSize;
-    readPos = 0;
-    rings = newArray3D<float>(capacityChannels, kMaxLines, size);
+    ringCapacity = std::max(maxDelaySamples, 1) + 1;
     ringLength = newArray2D<int32_t>(capacityChannels, kMaxLines);
+    readPos = newArray2D<int32_t>(capacityChannels, kMaxLines);
+    // Zeroed (so touched) here: a ring growing later must not page-fault on
+    // the audio thread.
+    rings = newArray3D<float>(capacityChannels, kMaxLines, ringCapacity);
+    for (int32_t c = 0; c < capacityChannels; ++c)
+        std::fill_n(ringLength[c], kMaxLines, 1);
     inputTaps = newArray3D<int32_t>(kSlots, capacityChannels, kMaxLines);
     feedbackTaps = newArray3D<int32_t>(kSlots, capacityChannels, kMaxLines);
     injectionGains = newArray3D<float>(kSlots, capacityChannels, kMaxLines);
     numChannels = std::min(numChannels, capacityChannels);
 }
 
-void TapDelayNetwork::zeroRingSpan(float* ring, int32_t fromDistance, int32_t toDistance) noexcept
+// Read order is head = ring[pos..length) then ring[0..pos). Only the head
+// moves: to the end of the new length (its tail then wraps to 0 and keeps
+// its place), or to the front when it alone fills the shorter ring.
+void TapDelayNetwork::resizeRing(int32_t channel, int32_t line, int32_t newLength) noexcept
 {
-    const int32_t size = ringSize;
-    const int32_t count = toDistance - fromDistance;
-    if (count <= 0)
-        return;
-    const int32_t start = wrap(readPos + fromDistance);
-    const int32_t first = std::min(count, size - start);
-    std::memset(ring + start, 0, static_cast<size_t>(first) * sizeof(float));
-    if (count > first)
-        std::memset(ring, 0, static_cast<size_t>(count - first) * sizeof(float));
+    float* ring = rings[channel][line];
+    const int32_t length = ringLength[channel][line];
+    const int32_t pos = readPos[channel][line];
+    const int32_t head = length - pos;
+    if (head >= newLength)
+    {
+        std::memmove(ring, ring + pos, static_cast<size_t>(newLength) * sizeof(float));
+        readPos[channel][line] = 0;
+    }
+    else
+    {
+        const int32_t newPos = newLength - head;
+        std::memmove(ring + newPos, ring + pos, static_cast<size_t>(head) * sizeof(float));
+        if (newPos > pos)  // grown: silence between the old samples' end and the head
+            std::fill(ring + pos, ring + newPos, 0.0f);
+        readPos[channel][line] = newPos;
+    }
+    ringLength[channel][line] = newLength;
 }
 
 void TapDelayNetwork::emptyRings() noexcept
@@ -75,8 +98,9 @@ void TapDelayNetwork::emptyRings() noexcept
     {
         for (int32_t l = 0; l < kMaxLines; ++l)
         {
-            zeroRingSpan(rings[c][l], 0, ringLength[c][l]);
-            ringLength[c][l] = 0;
+            std::fill_n(rings[c][l], ringLength[c][l], 0.0f);
+            ringLength[c][l] = 1;  // a one-sample ring: safe to tick before a set arrives
+            readPos[c][l] = 0;
             for (int32_t s = 0; s < kSlots; ++s)
             {
                 inputTaps[s][c][l] = 0;
@@ -126,8 +150,8 @@ void TapDelayNetwork::loadTapSet(int32_t* const* newInputTaps, int32_t* const* l
     {
         for (int32_t l = 0; l < numLines; ++l)
         {
-            inputTaps[slot][c][l] = clampTap(newInputTaps[c][l], ringSize - 1);
-            feedbackTaps[slot][c][l] = clampTap(loopLengths[c][l], ringSize - 1);
+            inputTaps[slot][c][l] = clampTap(newInputTaps[c][l], ringCapacity - 1);
+            feedbackTaps[slot][c][l] = clampTap(loopLengths[c][l], ringCapacity - 1);
             const float gain = wet * gains[c][l];
             injectionGains[slot][c][l] = std::isfinite(gain) ? gain : 0.0f;
 
@@ -135,10 +159,8 @@ void TapDelayNetwork::loadTapSet(int32_t* const* newInputTaps, int32_t* const* l
             int32_t longest = 0;
             for (int32_t s = 0; s < kSlots; ++s)
                 longest = std::max({longest, inputTaps[s][c][l], feedbackTaps[s][c][l]});
-            const int32_t newLength = longest + 1;
-            if (newLength < ringLength[c][l])
-                zeroRingSpan(rings[c][l], newLength, ringLength[c][l]);
-            ringLength[c][l] = newLength;
+            if (longest + 1 != ringLength[c][l])
+                resizeRing(c, l, longest + 1);
         }
     }
 }
@@ -168,14 +190,18 @@ void TapDelayNetwork::tickSingle(const float* feedbackIn, float input, float* li
     const int32_t* inTap = inputTaps[currentSet][channel];
     const int32_t* fbTap = feedbackTaps[currentSet][channel];
     const float* gain = injectionGains[currentSet][channel];
-    const int32_t pos = readPos;
+    int32_t* pos = readPos[channel];
+    const int32_t* length = ringLength[channel];
     for (int32_t l = 0; l < numLines; ++l)
     {
         float* ring = channelRings[l];
-        ring[wrap(pos + fbTap[l])] += feedbackIn[l];
-        ring[wrap(pos + inTap[l])] += input * gain[l];
-        lineOut[l] = ring[pos];
-        ring[pos] = 0.0f;
+        const int32_t p = pos[l];
+        const int32_t n = length[l];
+        ring[wrapAt(p + fbTap[l], n)] += feedbackIn[l];
+        ring[wrapAt(p + inTap[l], n)] += input * gain[l];
+        lineOut[l] = ring[p];
+        ring[p] = 0.0f;
+        pos[l] = wrapAt(p + 1, n);
     }
 }
 
@@ -192,16 +218,20 @@ void TapDelayNetwork::tickCrossfading(const float* feedbackIn, float input, floa
     const int32_t* newIn = inputTaps[nextSet][channel];
     const int32_t* newFb = feedbackTaps[nextSet][channel];
     const float* newGain = injectionGains[nextSet][channel];
-    const int32_t pos = readPos;
+    int32_t* pos = readPos[channel];
+    const int32_t* length = ringLength[channel];
     for (int32_t l = 0; l < numLines; ++l)
     {
         float* ring = channelRings[l];
-        ring[wrap(pos + oldFb[l])] += feedbackIn[l] * a;
-        ring[wrap(pos + oldIn[l])] += input * oldGain[l] * a;
-        ring[wrap(pos + newFb[l])] += b * feedbackIn[l];
-        ring[wrap(pos + newIn[l])] += input * newGain[l] * b;
-        lineOut[l] = ring[pos];
-        ring[pos] = 0.0f;
+        const int32_t p = pos[l];
+        const int32_t n = length[l];
+        ring[wrapAt(p + oldFb[l], n)] += feedbackIn[l] * a;
+        ring[wrapAt(p + oldIn[l], n)] += input * oldGain[l] * a;
+        ring[wrapAt(p + newFb[l], n)] += b * feedbackIn[l];
+        ring[wrapAt(p + newIn[l], n)] += input * newGain[l] * b;
+        lineOut[l] = ring[p];
+        ring[p] = 0.0f;
+        pos[l] = wrapAt(p + 1, n);
     }
 }
 
@@ -217,5 +247,5 @@ void TapDelayNetwork::clear() noexcept
 {
     for (int32_t c = 0; c < capacityChannels; ++c)
         for (int32_t l = 0; l < kMaxLines; ++l)
-            std::memset(rings[c][l], 0, static_cast<size_t>(ringSize) * sizeof(float));
+            std::fill_n(rings[c][l], ringLength[c][l], 0.0f);
 }

@@ -4,18 +4,18 @@
 
 // The reverb's delay lines: per channel and line one scatter ring into which
 // the input tap (early reflection) and the feedback tap (the loop) write
-// ahead of a common read position; reading a sample clears it.
+// ahead of the ring's read position; reading a sample clears it.
 //
 // Tap sets come from the room model. Loading a new set crossfades from the
 // set in use over 100 ms, writing through both; three slots rotate (fading
 // out, fading in, queued behind a running fade).
 //
-// Memory is fixed at set-up (allocate): every ring holds the longest delay the
-// parameters can reach at the sample rate, so loading taps of another length
-// only changes the ring's logical length and never allocates. The rings share
-// one read position; a sample written at delay d is read d ticks later. A ring
-// keeps zeros at every distance beyond its logical length, so growing it
-// appends silence and shrinking it drops the samples farthest from being read.
+// Memory is fixed at set-up (allocate): every ring can hold the longest delay
+// the parameters reach at the sample rate, but runs at the logical length its
+// taps need (1 + the longest tap of the three slots), which keeps the memory
+// touched per sample small. A new length never allocates: the ring's samples
+// are rotated into read order in place, growing appends silence and shrinking
+// drops the samples farthest from being read.
 class TapDelayNetwork
 {
 public:
@@ -55,9 +55,6 @@ public:
         (this->*tickFunction)(feedbackIn, input, lineOut, channel);
     }
 
-    // Moves the shared read position on; called once per sample after every
-    // channel has ticked.
-    void advance() noexcept { readPos = wrap(readPos + 1); }
 
     // Puts the last loaded set in force at once, without crossfade; the rings
     // keep their contents.
@@ -72,7 +69,7 @@ public:
     int32_t channels() const { return numChannels; }
     int32_t lines() const { return numLines; }
     int32_t maxChannels() const { return capacityChannels; }
-    int32_t maxDelay() const { return ringSize - 1; }
+    int32_t maxDelay() const { return ringCapacity - 1; }
     int32_t lineLength(int32_t channel, int32_t line) const { return ringLength[channel][line]; }
     bool crossfading() const { return nextSet != currentSet; }
 
@@ -84,12 +81,7 @@ private:
                          int32_t channel) noexcept;
     void release();
     void emptyRings() noexcept;
-    void zeroRingSpan(float* ring, int32_t fromDistance, int32_t toDistance) noexcept;
-    // Positions stay below 2 x ringSize, so one subtraction wraps them.
-    int32_t wrap(int32_t position) const noexcept
-    {
-        return position >= ringSize ? position - ringSize : position;
-    }
+    void resizeRing(int32_t channel, int32_t line, int32_t newLength) noexcept;
 
     TickFunction tickFunction;
     int32_t numChannels = 0;
@@ -99,9 +91,9 @@ private:
     int32_t nextSet = 0;
     int32_t pendingSet = 0;
 
-    float*** rings = nullptr;          // [channel][line] -> ringSize samples
-    int32_t ringSize = 1;
-    int32_t readPos = 0;               // shared by every ring
+    float*** rings = nullptr;          // [channel][line] -> ringCapacity samples
+    int32_t ringCapacity = 1;
+    int32_t** readPos = nullptr;       // [channel][line]
     int32_t** ringLength = nullptr;    // [channel][line] logical length
     int32_t*** inputTaps = nullptr;    // [slot][channel][line]
     int32_t*** feedbackTaps = nullptr; // [slot][channel][line]

@@ -13,9 +13,9 @@ int RunBatchFile(const std::filesystem::path& batchFile, std::string& error) {
                           "TAR_OPTIONS=--no-same-permissions --no-same-owner"};
   if (const char* root = std::getenv(kRootVariable); root != nullptr)
     environment.push_back(std::string(kRootVariable) + "=" + RootFolder().string());
-  // The file's path is handed to the shell as its $0, never spliced into the script text.
-  const std::vector<std::string> command{"/bin/sh", "-c", ". \"$0\"; status=$?; wait; exit $status",
-                                         batchFile.string()};
+  // The file's path is handed to the shell as its $0, never spliced into the script text; the
+  // exit trap waits for background commands however the batch ends, keeping its status.
+  const std::vector<std::string> command{"/bin/sh", "-c", "trap wait EXIT; . \"$0\"", batchFile.string()};
   const mode_t previousMask = ::umask(022);
   const int status = RunAndWait(command, environment, error, true);
   ::umask(previousMask);

@@ -8,14 +8,14 @@ namespace Steinberg::Vst {
 
 float cleanSlotValue(int id, float value, float defaultValue) noexcept
 {
-    if (id == kFreezeFeedbackRefId || id == kFreezeWetRefId)
+    if (id == FreezeFeedbackRef || id == FreezeWetRef)
         return std::isfinite(value) && value >= 0.0f ? value : kNoFreezeReference;
     if (std::isnan(value))
         return defaultValue;
     switch (id) {
-    case kRoomShapeId:
+    case RoomShape:
         return std::clamp(value, kMinRoomShapeNormalized, kMaxRoomShapeNormalized);
-    case kFlutterTimeId:
+    case FlutterTime:
         // Any value not above 0 (negative infinity included) means flutter off.
         return std::min(value, 1.0f);
     default:

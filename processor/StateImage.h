@@ -2,25 +2,18 @@
 // The processor state as one flat image of 64 floats: the A/B selector, Bypass and the two
 // parameter sets. Hosts store exactly this image (256 bytes, little-endian) in their projects.
 
+#include "processor/ParameterIds.h"
+
 #include <array>
 #include <cstdint>
 
 namespace Steinberg::Vst {
 
-constexpr int kStateEntries = 64;       // entries in the image and in the stored stream
+constexpr int kStateEntries = 64;  // entries in the image and in the stored stream
 constexpr int kStateBytes = kStateEntries * 4;
-constexpr int kValueSlotCount = 33;     // value ids 0..32
-constexpr int kFirstSetId = 2;          // ids 2..32 belong to a parameter set
-constexpr int kSetValueCount = 31;      // values per parameter set
-constexpr int kSetBOffset = 31;         // id k of set B lives at entry k + 31
-constexpr int kSetAFirstEntry = kFirstSetId;
-constexpr int kSetBFirstEntry = kFirstSetId + kSetBOffset;
-
-// Value ids whose stored values follow their own rules when a state is cleaned.
-constexpr int kRoomShapeId = 3;
-constexpr int kFlutterTimeId = 19;
-constexpr int kFreezeFeedbackRefId = 29;
-constexpr int kFreezeWetRefId = 30;
+constexpr int kSetBOffset = 31;    // id k of set B lives at entry k + 31
+constexpr int kSetAFirstEntry = kFirstSetSlot;
+constexpr int kSetBFirstEntry = kFirstSetSlot + kSetBOffset;
 
 // Room Shape steps by one room per command without a wrap; beyond 2^24 rooms a float can no
 // longer count in ones, so stored values are kept below that.

@@ -1,7 +1,5 @@
 #include "processor/StateImageExchange.h"
 
-#include "processor/RelaxedAccess.h"
-
 #include <thread>
 
 namespace Steinberg::Vst {
@@ -18,11 +16,12 @@ StateImageExchange::StateImageExchange() noexcept
 
 void StateImageExchange::publish(const StateImage& image) noexcept
 {
+    // Release stores keep the odd count ahead of every entry, so a reader that sees a new
+    // entry also sees that a publication started.
     const uint32_t start = sequence.load(std::memory_order_relaxed);
     sequence.store(start + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
     for (int entry = 0; entry < kStateEntries; ++entry)
-        storeRelaxed(values[entry], image[entry]);
+        std::atomic_ref<float>(values[entry]).store(image[entry], std::memory_order_release);
     sequence.store(start + 2, std::memory_order_release);
 }
 
@@ -31,9 +30,9 @@ bool StateImageExchange::tryRead(StateImage& image) const noexcept
     const uint32_t before = sequence.load(std::memory_order_acquire);
     if (before & 1u)
         return false;
+    // Acquire loads keep the second look at the count behind every entry.
     for (int entry = 0; entry < kStateEntries; ++entry)
-        image[entry] = loadRelaxed(values[entry]);
-    std::atomic_thread_fence(std::memory_order_acquire);
+        image[entry] = std::atomic_ref<float>(values[entry]).load(std::memory_order_acquire);
     return sequence.load(std::memory_order_relaxed) == before;
 }
 

@@ -7,3 +7,39 @@ add_library(hallmere_processor_state STATIC
   ${CMAKE_CURRENT_LIST_DIR}/StateImageExchange.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StateStream.cpp)
 target_link_libraries(hallmere_processor_state PUBLIC vst3sdk PRIVATE project_warnings)
+
+add_library(hallmere_processor STATIC ${CMAKE_CURRENT_LIST_DIR}/ReverbProcessor.cpp)
+target_link_libraries(hallmere_processor
+  PUBLIC hallmere_processor_state hallmere_engine hallmere_params hallmere_registry vst3sdk
+  PRIVATE project_warnings)
+
+# The module: Contents/x86_64-linux/Hallmere_2_NUVO.so inside the bundle folder.
+set(HALLMERE_BUNDLE_DIR ${CMAKE_BINARY_DIR}/Hallmere_2_NUVO.vst3 CACHE INTERNAL "Built bundle folder")
+add_library(Hallmere_2_NUVO MODULE ${CMAKE_CURRENT_LIST_DIR}/Factory.cpp)
+hallmere_vst3_module(Hallmere_2_NUVO)
+# The edit controller's library is defined by the controller folder, configured after this one.
+target_link_libraries(Hallmere_2_NUVO PRIVATE hallmere_processor hallmere_controller project_warnings)
+set_target_properties(Hallmere_2_NUVO PROPERTIES
+  OUTPUT_NAME Hallmere_2_NUVO
+  SUFFIX .so
+  LIBRARY_OUTPUT_DIRECTORY ${HALLMERE_BUNDLE_DIR}/Contents/x86_64-linux)
+
+# The bundle's resources beside the module. The editor description joins them once it exists.
+set(bundle_resources ${HALLMERE_BUNDLE_DIR}/Contents/Resources)
+set(snapshot_base 0CC5AD9220625BE2849759941E4717E7_snapshot)
+set(bundle_copy_commands
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${bundle_resources}/Snapshots
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/resources/moduleinfo.json
+          ${bundle_resources}/moduleinfo.json
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different
+          ${PROJECT_SOURCE_DIR}/resources/Snapshots/${snapshot_base}.png
+          ${PROJECT_SOURCE_DIR}/resources/Snapshots/${snapshot_base}_2.0x.png
+          ${bundle_resources}/Snapshots/)
+if(EXISTS ${PROJECT_SOURCE_DIR}/resources/editor.uidesc)
+  list(APPEND bundle_copy_commands
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/resources/editor.uidesc
+            ${bundle_resources}/editor.uidesc)
+endif()
+add_custom_target(hallmere_bundle ALL ${bundle_copy_commands}
+  DEPENDS Hallmere_2_NUVO
+  COMMENT "Assembling Hallmere_2_NUVO.vst3")

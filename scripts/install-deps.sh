@@ -8,7 +8,7 @@ packages=(
   juce-modules-source-data
   libcairo2-dev libx11-dev libpng-dev rapidjson-dev
   libwxgtk3.2-dev
-  xvfb xauth x11-apps
+  xvfb xauth x11-apps fonts-liberation2
   tar
   zam-plugins
   valgrind

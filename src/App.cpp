@@ -19,21 +19,10 @@ bool MyApp::OnCmdLineParsed(wxCmdLineParser& parser) {
   return true;
 }
 
+// The program entry has already dealt with the silent switch and with missing administrator
+// rights, before the window system starts: this instance is elevated and shows the wizard.
 bool MyApp::OnInit() {
-  if (!wxAppConsoleBase::OnInit()) {
-    startup::exitCode = startup::kExitFailure;
-    return false;
-  }
-  if (silent) {
-    startup::exitCode = startup::RunSilent();
-    return false;
-  }
-  if (!platform::IsElevated()) {
-    std::string error;
-    startup::exitCode = startup::RelaunchOnce(error);
-    if (!error.empty()) wxMessageBox(error, "Corvane Hallmere NUVO 2.2 Installation Wizard", wxOK | wxICON_ERROR);
-    return false;
-  }
+  if (!wxAppConsoleBase::OnInit() || silent || !platform::IsElevated()) return false;
   auto* frame = new MyFrame();
   frame->Show(true);
   return true;
@@ -41,7 +30,6 @@ bool MyApp::OnInit() {
 
 int MyApp::OnRun() { return wxAppBase::OnRun(); }
 
-int MyApp::OnExit() {
-  CleanUp();
-  return 0;
-}
+// The toolkit cleans the application up itself right after this; a second clean-up here would
+// tear the same things down twice (on GTK it removes the same event source twice).
+int MyApp::OnExit() { return 0; }

@@ -10,8 +10,6 @@
 
 namespace startup {
 
-int exitCode = -1;
-
 void DescribeCommandLine(wxCmdLineParser& parser) {
   static const wxCmdLineEntryDesc description[] = {
       {wxCMD_LINE_SWITCH, "s", "silent", "disables the GUI", wxCMD_LINE_VAL_NONE, wxCMD_LINE_PARAM_OPTIONAL},
@@ -39,12 +37,6 @@ int RelaunchOnce(std::string& error) {
 }
 
 int RunSilent() {
-  if (!platform::IsElevated()) {
-    std::string error;
-    const int status = RelaunchOnce(error);
-    if (!error.empty()) std::fprintf(stderr, "setup: %s\n", error.c_str());
-    return status;
-  }
   const installer::InstallResult result = installer::InstallBundle(BundleArchiveBytes());
   if (!result.ok) {
     std::fprintf(stderr, "setup: %s\n", result.error.c_str());

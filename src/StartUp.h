@@ -10,9 +10,6 @@ namespace startup {
 constexpr int kExitSuccess = 0;
 constexpr int kExitFailure = 1;
 
-// The program's exit status when start-up ends it before the wizard runs; -1 when unset.
-extern int exitCode;
-
 // The one switch: -s or --silent, "-" as the only switch character.
 void DescribeCommandLine(wxCmdLineParser& parser);
 
@@ -26,8 +23,8 @@ Mode ParseCommandLine(int argc, char** argv);
 // relaunch stops with `error` set instead. Returns the exit status to end with.
 int RelaunchOnce(std::string& error);
 
-// The silent installation: relaunch when not elevated, else install and report any error on
-// standard error. Returns the exit status.
+// The silent installation, elevated: installs and reports any error on standard error.
+// Returns the exit status.
 int RunSilent();
 
 }  // namespace startup

@@ -129,5 +129,22 @@ int main()
             best = std::min(best, timeRun(bank, frames, [](int64_t) { return 0.0f; }, nullptr));
         report("low and high, silence after a tail", sampleRate, frames, best);
     }
+    // A setting change designs a whole coefficient set on the audio thread.
+    DecayFilterBank bank;
+    setUp(bank, 48000.0f, 0.5f, 0.3f);
+    constexpr int kDesigns = 2000;
+    double best = 1e9;
+    for (int repeat = 0; repeat < kRepeats; ++repeat)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (int d = 0; d < kDesigns; ++d)
+        {
+            bank.setRates(0.5f, d % 2 == 0 ? 0.31f : 0.3f);
+            bank.reset(); // ends the crossfade so the next change designs at once
+        }
+        const auto stop = std::chrono::steady_clock::now();
+        best = std::min(best, std::chrono::duration<double>(stop - start).count() / (2.0 * kDesigns));
+    }
+    std::printf("design of one set (both sections, %d lines): %.2f us\n", kLines, best * 1e6);
     return 0;
 }

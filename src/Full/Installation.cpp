@@ -37,8 +37,13 @@ class PreviousInstallation {
     if (::mkdtemp(pattern.data()) == nullptr)
       throw fs::filesystem_error("cannot make room to keep the earlier installation", destination.parent_path(),
                                  std::error_code(errno, std::generic_category()));
+    std::error_code moved;
+    fs::rename(destination, pattern, moved);
+    if (moved) {
+      fs::remove(pattern, failure);
+      throw fs::filesystem_error("cannot move the earlier installation aside", destination, moved);
+    }
     aside_ = pattern;
-    fs::rename(destination, *aside_);
   }
   PreviousInstallation(const PreviousInstallation&) = delete;
   PreviousInstallation& operator=(const PreviousInstallation&) = delete;
@@ -114,6 +119,17 @@ bool UninstallKeyHoldsValues(const fs::path& store, const std::string& destinati
   return true;
 }
 
+class UmaskScope {
+ public:
+  explicit UmaskScope(mode_t mask) : previous_(::umask(mask)) {}
+  ~UmaskScope() { ::umask(previous_); }
+  UmaskScope(const UmaskScope&) = delete;
+  UmaskScope& operator=(const UmaskScope&) = delete;
+
+ private:
+  mode_t previous_;
+};
+
 InstallResult Failure(std::string error) { return {false, std::move(error)}; }
 
 std::string BatchFailure(const char* what, int status, const std::string& error) {
@@ -124,6 +140,8 @@ std::string BatchFailure(const char* what, int status, const std::string& error)
 }  // namespace
 
 InstallResult InstallBundle(std::span<const unsigned char> archive) try {
+  // Folders made here must be readable by every user's host, whatever umask root has.
+  const UmaskScope readableByAll(022);
   const fs::path vst3Folder = platform::CommonVst3Folder();
   const std::string destination = (vst3Folder / kBundleFolderName).string();
   const std::string uninstaller = (fs::path(destination) / kUninstallerFileName).string();

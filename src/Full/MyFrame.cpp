@@ -1,5 +1,8 @@
 #include "src/Full/MyFrame.h"
 
+#include <algorithm>
+#include <wx/arrstr.h>
+
 #include "platform/BrowserLauncher.h"
 #include "src/Full/BundleArchive.h"
 #include "src/Full/WizardTexts.h"
@@ -12,18 +15,17 @@ const wxColour kInstallButtonColour(255, 236, 128);
 const wxColour kWarningColour(255, 0, 0);
 constexpr int kAgreementRowAbove = 35;
 
-wxFont WelcomeTitleFont() {
-  return wxFont(20, wxFONTFAMILY_ROMAN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false, wxEmptyString);
+// The layout was drawn with the faces that the swiss and roman families give elsewhere
+// (Arial, Times New Roman); Linux's default faces are wider, so the metric-compatible faces are
+// asked for by name, falling back to the family's default face when they are not installed.
+wxFont PageFont(int points, wxFontFamily family, wxFontWeight weight) {
+  const wxString face = family == wxFONTFAMILY_ROMAN ? "Liberation Serif" : "Liberation Sans";
+  return wxFont(points, family, wxFONTSTYLE_NORMAL, weight, false, face);
 }
-wxFont BodyFont() {
-  return wxFont(11, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, wxEmptyString);
-}
-wxFont ThankYouTitleFont() {
-  return wxFont(20, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, wxEmptyString);
-}
-wxFont ProductHeadingFont() {
-  return wxFont(17, wxFONTFAMILY_ROMAN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false, wxEmptyString);
-}
+wxFont WelcomeTitleFont() { return PageFont(20, wxFONTFAMILY_ROMAN, wxFONTWEIGHT_BOLD); }
+wxFont BodyFont() { return PageFont(11, wxFONTFAMILY_SWISS, wxFONTWEIGHT_NORMAL); }
+wxFont ThankYouTitleFont() { return PageFont(20, wxFONTFAMILY_SWISS, wxFONTWEIGHT_NORMAL); }
+wxFont ProductHeadingFont() { return PageFont(17, wxFONTFAMILY_ROMAN, wxFONTWEIGHT_BOLD); }
 
 wxButton* MakeButton(wxWindow* parent, int id, const wxString& label, wxPoint position, wxSize size,
                      const wxColour& background) {
@@ -35,6 +37,23 @@ wxButton* MakeButton(wxWindow* parent, int id, const wxString& label, wxPoint po
 
 wxStaticText* MakeText(wxWindow* parent, const wxString& text, wxPoint position, wxSize size, long style = 0) {
   return new wxStaticText(parent, ID_WIZARD, text, position, size, style);
+}
+
+// Sets the text's font, wraps it at `wrapWidth` (0: no wrapping) with that font, and makes the
+// control tall enough (and, for a text without a width of its own, wide enough) to show every
+// line: wrapping with the font shown keeps the lines inside the control whatever the
+// platform's default font measures.
+void ShowWhole(wxStaticText* text, const wxFont& font, int wrapWidth = 0, bool fitWidth = false) {
+  text->SetFont(font);
+  if (wrapWidth > 0) text->Wrap(wrapWidth);
+  wxSize needed(0, 0);
+  for (const wxString& line : wxSplit(text->GetLabel(), '\n', '\0')) {
+    const wxSize extent = text->GetTextExtent(line.empty() ? wxString(" ") : line);
+    needed.x = std::max(needed.x, extent.x);
+    needed.y += extent.y;
+  }
+  const wxSize current = text->GetSize();
+  text->SetSize(fitWidth ? std::max(current.x, needed.x) : current.x, std::max(current.y, needed.y));
 }
 
 // Takes a control off the page at once; it is deleted once the event being handled (possibly
@@ -90,14 +109,13 @@ void MyFrame::DestroyControls() {
 
 void MyFrame::ShowWelcomePage() {
   titleText = MakeText(panel, "Welcome!", wxPoint(20, 10), wxSize(520, 30));
-  titleText->SetFont(WelcomeTitleFont());
+  ShowWhole(titleText, WelcomeTitleFont());
 
   mainText = MakeText(panel,
                       "This is the Corvane setup wizard for Hallmere NUVO 2.2. This program will guide you through "
                       "the software installation process.",
                       wxPoint(20, 50), wxSize(520, 40), wxTE_MULTILINE);
-  mainText->Wrap(420);
-  mainText->SetFont(BodyFont());
+  ShowWhole(mainText, BodyFont(), 420);
 
   licenceText = new wxTextCtrl(panel, ID_WIZARD, wizard_texts::kLicenceAgreement, wxPoint(20, 90), wxSize(504, 250),
                                wxTE_RICH | wxTE_MULTILINE | wxTE_READONLY);
@@ -108,7 +126,7 @@ void MyFrame::ShowWelcomePage() {
     noteText = MakeText(panel, "You must agree to the license terms in order to proceed.", wxPoint(20, agreementRowY),
                         wxSize(360, 20));
     noteText->SetForegroundColour(kWarningColour);
-    noteText->SetFont(BodyFont());
+    ShowWhole(noteText, BodyFont());
   }
 
   agreeCheckBox = new wxCheckBox(panel, ID_CHK_AGREE, "I agree.", wxPoint(390, agreementRowY), wxSize(100, 20), 0);
@@ -124,8 +142,7 @@ void MyFrame::ShowShutdownPage() {
                       "Please shut down any audio-related programs before proceeding. They will sometimes interfere "
                       "with the installation.",
                       wxPoint(20, 50), wxSize(460, 40));
-  mainText->Wrap(440);
-  mainText->SetFont(BodyFont());
+  ShowWhole(mainText, BodyFont(), 440);
 
   backButton = MakeButton(panel, ID_BTN_BACK, "Back", wxPoint(100, buttonRowY), wxSize(100, 30), kButtonColour);
   nextButton =
@@ -134,21 +151,20 @@ void MyFrame::ShowShutdownPage() {
 
 void MyFrame::ShowThankYouPage() {
   titleText = MakeText(panel, "Thank You!", wxPoint(20, 10), wxDefaultSize);
-  titleText->SetFont(ThankYouTitleFont());
+  ShowWhole(titleText, ThankYouTitleFont(), 0, true);
 
   mainText = MakeText(panel, "Hallmere NUVO 2.2 has been installed.", wxPoint(20, 50), wxSize(460, 40));
-  mainText->SetFont(BodyFont());
+  ShowWhole(mainText, BodyFont());
 
   headingText = MakeText(panel, "The Versewell Dictionary", wxPoint(20, 130), wxSize(460, 30));
-  headingText->SetFont(ProductHeadingFont());
+  ShowWhole(headingText, ProductHeadingFont());
 
   noteText = MakeText(panel, wxString::Format("We also run the Versewell Dictionary (%s).", wizard_texts::kVersewellUrl),
                       wxPoint(20, 170), wxSize(460, 30));
-  noteText->SetFont(BodyFont());
+  ShowWhole(noteText, BodyFont());
 
   blurbText = MakeText(panel, wizard_texts::kVersewellBlurb, wxPoint(20, 200), wxSize(420, 30));
-  blurbText->Wrap(420);
-  blurbText->SetFont(BodyFont());
+  ShowWhole(blurbText, BodyFont(), 420);
 
   webButton = MakeButton(panel, ID_BTN_VW_URL, "Open Versewell in web browser", wxPoint(115, 270), wxSize(310, 30),
                          kButtonColour);

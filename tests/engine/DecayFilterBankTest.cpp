@@ -330,6 +330,25 @@ TEST_F(FreezeBypassTest, SwitchingBackMidFadeReversesFromTheLevelReached)
     EXPECT_EQ(bank.bypassLevel(), 1.0f);
 }
 
+// Freeze switched on and off again quickly while a tone plays: the filtered
+// part keeps its state, so the output has no step beyond the tone's own.
+TEST_F(FreezeBypassTest, QuickToggleMakesNoClick)
+{
+    const double frequency = 200.0;
+    auto tone = [&](int64_t n) { return sine(n, frequency, 48000.0); };
+    auto out = run(bank, 2, 16, 4800, tone, 15);
+    bank.setFreezeBypass(true);
+    const auto fading = run(bank, 2, 16, 500, [&](int64_t n) { return tone(n + 4800); }, 15);
+    bank.setFreezeBypass(false);
+    const auto back = run(bank, 2, 16, 4800, [&](int64_t n) { return tone(n + 5300); }, 15);
+    out.insert(out.end(), fading.begin(), fading.end());
+    out.insert(out.end(), back.begin(), back.end());
+    float largestStep = 0.0f;
+    for (size_t i = 1; i < out.size(); ++i)
+        largestStep = std::max(largestStep, std::fabs(out[i] - out[i - 1]));
+    EXPECT_LT(largestStep, 1.05 * 0.5 * 2.0 * kPi * frequency / 48000.0);
+}
+
 TEST_F(FreezeBypassTest, ResetWhileFrozenGoesStraightToBypassed)
 {
     bank.setFreezeBypass(true);

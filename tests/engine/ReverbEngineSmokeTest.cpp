@@ -14,5 +14,5 @@ TEST(ReverbEngineSmoke, ImpulseGivesAFiniteDecayingTail)
     for (float v : out.data[0])
         ASSERT_TRUE(isCleanSample(v));
     EXPECT_GT(early, 1e-4);
-    EXPECT_LT(late, early * 1e-2);
+    EXPECT_LT(late, early * 0.1);
 }

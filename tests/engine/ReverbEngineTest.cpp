@@ -316,9 +316,11 @@ TEST(RoomChange, CrossfadesWithoutAClick)
 
     for (int c = 0; c < 2; ++c)
     {
-        const float steady = largestStep(before.data[static_cast<size_t>(c)], second / 2, static_cast<size_t>(second));
+        // The signal's own steps: the old room before, the new room after.
+        const float oldSteps = largestStep(before.data[static_cast<size_t>(c)], second / 2, static_cast<size_t>(second));
+        const float newSteps = largestStep(after.data[static_cast<size_t>(c)], second / 2, static_cast<size_t>(second));
         const float fading = largestStep(after.data[static_cast<size_t>(c)], 0, 7200);
-        EXPECT_LT(fading, 1.5f * steady) << "channel " << c;
+        EXPECT_LT(fading, 1.5f * std::max(oldSteps, newSteps)) << "channel " << c;
     }
 }
 

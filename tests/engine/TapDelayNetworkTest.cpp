@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
+#include <random>
 #include <vector>
 
 namespace {
@@ -35,7 +38,6 @@ protected:
         float out = 0.0f;
         net.stepCrossfade();
         net.tick(&feedback, input, &out, 0);
-        net.advance();
         return out;
     }
 
@@ -154,8 +156,8 @@ TEST_F(TapNetwork, ShapeChangeEmptiesEveryRing)
     net.reset();
     step(1.0f);
     net.setNumLines(2);
-    EXPECT_EQ(net.lineLength(0, 0), 0);
-    EXPECT_EQ(net.lineLength(0, 1), 0);
+    EXPECT_EQ(net.lineLength(0, 0), 1);
+    EXPECT_EQ(net.lineLength(0, 1), 1);
     int32_t taps[2] = {5, 5};
     float gains[2] = {1.0f, 1.0f};
     int32_t* tapRow = taps;
@@ -168,10 +170,70 @@ TEST_F(TapNetwork, ShapeChangeEmptiesEveryRing)
     for (int i = 0; i < 10; ++i)
     {
         net.tick(fb, 0.0f, out, 0);
-        net.advance();
         sum += out[0] + out[1];
     }
     EXPECT_EQ(sum, 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// Reference: one line as a queue of pending samples in read order, resized
+// by truncating or appending silence; the ring must behave identically.
+TEST(TapNetworkResize, MatchesAQueueInReadOrderOverRandomTapChanges)
+{
+    TapDelayNetwork net;
+    net.setSampleRate(48000.0f);
+    net.allocate(1, 400);
+    net.setNumChannels(1);
+    net.setNumLines(1);
+
+    std::mt19937 rng(42);
+    std::uniform_int_distribution<int32_t> tapDist(0, 400);
+    std::uniform_real_distribution<float> valueDist(-1.0f, 1.0f);
+    std::deque<float> queue(1, 0.0f);
+    int32_t slotTaps[3][2] = {};
+    int32_t slot = 0;
+    int32_t inTap = 0;
+    int32_t fbTap = 0;
+
+    for (int change = 0; change < 200; ++change)
+    {
+        inTap = tapDist(rng);
+        fbTap = tapDist(rng);
+        slot = (slot + 1) % 3;
+        slotTaps[slot][0] = inTap;
+        slotTaps[slot][1] = fbTap;
+        int32_t longest = 0;
+        for (const auto& taps : slotTaps)
+            longest = std::max({longest, taps[0], taps[1]});
+        queue.resize(static_cast<size_t>(longest + 1), 0.0f);
+
+        int32_t* inRow = &inTap;
+        int32_t* fbRow = &fbTap;
+        float gain = 1.0f;
+        float* gainRow = &gain;
+        net.loadTapSet(&inRow, &fbRow, &gainRow, 1.0f, 1.0f);
+        net.reset();
+        ASSERT_EQ(net.lineLength(0, 0), longest + 1);
+
+        const int ticks = std::uniform_int_distribution<int>(1, 300)(rng);
+        for (int t = 0; t < ticks; ++t)
+        {
+            const float fb = valueDist(rng);
+            const float in = valueDist(rng);
+            queue[static_cast<size_t>(fbTap)] += fb;
+            queue[static_cast<size_t>(inTap)] += in;
+            const float expected = queue.front();
+            queue.pop_front();
+            queue.push_back(0.0f);
+            float out = 0.0f;
+            net.stepCrossfade();
+            net.tick(&fb, in, &out, 0);
+            ASSERT_EQ(out, expected) << "change " << change << ", tick " << t;
+        }
+    }
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ public:
     Steinberg::Vst::AudioBusBuffers* busBuffers() { return buses.empty() ? nullptr : buses.data(); }
 
     void fill(float value);
-    // Sets every silence flag (all channels silent) or clears them.
+    // Sets every silence flag (all channels silent) or clears them; they stay until changed.
     void setSilenceFlags(bool silent);
     // True when every sample of every channel within `numSamples` is finite.
     bool allFinite(Steinberg::int32 numSamples) const;

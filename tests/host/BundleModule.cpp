@@ -182,6 +182,11 @@ const ClassInfo* BundleModule::findClass(const ClassId& cid) const {
     return it == classList.end() ? nullptr : &*it;
 }
 
+const ClassInfo* BundleModule::findClassNamed(const std::string& name) const {
+    auto it = std::find_if(classList.begin(), classList.end(), [&](const ClassInfo& c) { return c.name == name; });
+    return it == classList.end() ? nullptr : &*it;
+}
+
 FUnknown* BundleModule::createInstance(const ClassId& cid, const TUID iid) const {
     void* object = nullptr;
     if (pluginFactory->createInstance(cid.data(), iid, &object) != kResultOk)

@@ -52,6 +52,7 @@ public:
     // First class of a category ("Audio Module Class"), or null.
     const ClassInfo* firstClassOf(const std::string& category) const;
     const ClassInfo* findClass(const ClassId& cid) const;
+    const ClassInfo* findClassNamed(const std::string& name) const;
 
     // Creates an instance of a class and asks it for `iid`; null when either fails.
     Steinberg::FUnknown* createInstance(const ClassId& cid, const Steinberg::TUID iid) const;

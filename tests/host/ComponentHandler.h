@@ -6,10 +6,6 @@
 
 #include <vector>
 
-// The SDK's interfaces have no virtual destructors by design: objects end through release().
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-
 namespace vst3host {
 
 struct EditRecord {
@@ -63,5 +59,3 @@ private:
 };
 
 } // namespace vst3host
-
-#pragma GCC diagnostic pop

@@ -558,7 +558,8 @@ void checkTempoAndTransport(const ConformanceTarget& target, Findings& f) {
     // A stopped transport without a valid tempo.
     instance->processContext().state = 0;
     processChecked(*instance, f, kDefaultBlock, "no transport information");
-    // No context at all.
+    // Neither a context nor parameter changes, as some hosts send: processRaw would fill both
+    // in, so the plug-in is called directly.
     ProcessData data;
     data.numSamples = kDefaultBlock;
     data.symbolicSampleSize = kSample32;
@@ -566,9 +567,6 @@ void checkTempoAndTransport(const ConformanceTarget& target, Findings& f) {
     data.numOutputs = instance->outputs().busCount();
     data.inputs = instance->inputs().busBuffers();
     data.outputs = instance->outputs().busBuffers();
-    ProcessContext* none = nullptr;
-    data.processContext = none;
-    // processRaw fills in the host's context when none is given: call the plug-in directly.
     f.expect(instance->processor()->process(data) == kResultOk, "process without a context failed");
     f.expect(instance->outputs().allFinite(kDefaultBlock), "output holds NaN or infinity without a context");
 }

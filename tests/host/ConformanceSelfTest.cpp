@@ -38,6 +38,15 @@ TEST_F(FaultyEffectBundle, WithoutFaultEveryCheckPasses) {
     }
 }
 
+TEST_F(FaultyEffectBundle, SingleComponentPassesEveryCheck) {
+    const ClassInfo* single = module->findClassNamed("Single Gain");
+    ASSERT_NE(single, nullptr);
+    for (const auto& check : conformanceChecks()) {
+        const Findings findings = runConformanceCheck(check.name, ConformanceTarget{*module, *host, &single->cid});
+        EXPECT_TRUE(findings.passed()) << check.name << ":\n" << findings.report();
+    }
+}
+
 TEST_F(FaultyEffectBundle, UnknownCheckIsAFailure) { EXPECT_FALSE(run("NoSuchCheck", "None").passed()); }
 
 struct FaultCase {

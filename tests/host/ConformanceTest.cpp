@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iostream>
 #include <memory>
 
 using namespace vst3host;
@@ -57,6 +59,8 @@ TEST_P(Conformance, Check) {
         return;
     }
     EXPECT_TRUE(findings.passed()) << conformanceBundlePath() << " fails " << name << ":\n" << findings.report();
+    if (findings.passed())
+        std::cout << findings.report(); // notes only, such as a check with nothing to look at
 }
 
 std::vector<std::string> checkNames() {

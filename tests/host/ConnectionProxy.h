@@ -9,10 +9,6 @@
 #include <map>
 #include <string>
 
-// The SDK's interfaces have no virtual destructors by design: objects end through release().
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-
 namespace vst3host {
 
 class ConnectionProxy final : public Steinberg::Vst::IConnectionPoint {
@@ -43,5 +39,3 @@ private:
 };
 
 } // namespace vst3host
-
-#pragma GCC diagnostic pop

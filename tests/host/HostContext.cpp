@@ -10,13 +10,15 @@
 
 #include <cstring>
 
+
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
 namespace vst3host {
 
 HostContext::HostContext(std::string hostName)
-    : name(std::move(hostName)), loop(owned(new RunLoop())), interfaceSupport(owned(new PlugInterfaceSupport())) {
+    : name(std::move(hostName)), loop(owned(new RunLoop())), interfaceSupport(owned(new PlugInterfaceSupport())),
+      exchange(owned(new DataExchangeHost())) {
     FUNKNOWN_CTOR
     interfaceSupport->addPlugInterfaceSupported(IProcessContextRequirements_iid);
 }
@@ -32,6 +34,8 @@ tresult PLUGIN_API HostContext::queryInterface(const TUID queriedIid, void** obj
         return answerQuery(interfaceSupport.get(), obj);
     if (runLoopOffered && sameIid(queriedIid, Linux::IRunLoop_iid))
         return answerQuery(static_cast<Linux::IRunLoop*>(loop.get()), obj);
+    if (dataExchangeOffered && sameIid(queriedIid, IDataExchangeHandler_iid))
+        return answerQuery(static_cast<IDataExchangeHandler*>(exchange.get()), obj);
     if (extraObject && sameIid(queriedIid, extraIid))
         return extraObject->queryInterface(queriedIid, obj);
     return refuseQuery(obj);
@@ -60,6 +64,13 @@ tresult PLUGIN_API HostContext::createInstance(TUID cid, TUID wantedIid, void** 
 void HostContext::setExtraInterface(const TUID extra, FUnknown* object) {
     std::memcpy(extraIid, extra, sizeof(TUID));
     extraObject = object;
+}
+
+int HostContext::pump(std::uint64_t milliseconds) {
+    int calls = loop->advance(milliseconds);
+    calls += loop->pumpEvents();
+    calls += exchange->deliver();
+    return calls;
 }
 
 } // namespace vst3host

@@ -1,8 +1,9 @@
 // The host application object handed to plug-ins in initialize() and setHostContext():
 // IHostApplication (name, messages and attribute lists), the plug-in interface support list,
-// and, when switched on, the Linux run loop.
+// and, each switchable, the Linux run loop and the host's own data exchange.
 #pragma once
 
+#include "tests/host/DataExchangeHost.h"
 #include "tests/host/RunLoop.h"
 
 #include "pluginterfaces/vst/ivsthostapplication.h"
@@ -14,10 +15,6 @@
 namespace Steinberg::Vst {
 class PlugInterfaceSupport;
 }
-
-// The SDK's interfaces have no virtual destructors by design: objects end through release().
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 
 namespace vst3host {
 
@@ -36,9 +33,21 @@ public:
     bool offersRunLoop() const { return runLoopOffered; }
     RunLoop& runLoop() { return *loop; }
 
-    // An extra interface that queryInterface answers (the native data exchange, for instance);
-    // null removes it.
-    void setExtraInterface(const Steinberg::TUID iid, Steinberg::FUnknown* object);
+    // Whether queryInterface answers IDataExchangeHandler (off: plug-ins fall back to messages).
+    // Decided before the plug-ins are created; off by default, as in most hosts.
+    void setOffersDataExchange(bool offered) { dataExchangeOffered = offered; }
+    bool offersDataExchange() const { return dataExchangeOffered; }
+    DataExchangeHost& dataExchange() { return *exchange; }
+
+    // One more interface that queryInterface answers (a test's own recording data exchange,
+    // for instance); it stands behind the run loop and the host's own data exchange. Null
+    // removes it.
+    void setExtraInterface(const Steinberg::TUID extra, Steinberg::FUnknown* object);
+
+    // One turn of the host's main loop: the run loop's clock moves on by `milliseconds`
+    // (firing due timers), readable descriptors are served and sent data-exchange blocks are
+    // delivered. Returns the number of callbacks made.
+    int pump(std::uint64_t milliseconds);
     // Interfaces that IPlugInterfaceSupport reports as supported by this host.
     Steinberg::Vst::PlugInterfaceSupport& supportedInterfaces() { return *interfaceSupport; }
 
@@ -48,11 +57,11 @@ private:
     std::string name;
     Steinberg::IPtr<RunLoop> loop;
     Steinberg::IPtr<Steinberg::Vst::PlugInterfaceSupport> interfaceSupport;
+    Steinberg::IPtr<DataExchangeHost> exchange;
     Steinberg::TUID extraIid{};
     Steinberg::IPtr<Steinberg::FUnknown> extraObject;
     bool runLoopOffered = true;
+    bool dataExchangeOffered = false;
 };
 
 } // namespace vst3host
-
-#pragma GCC diagnostic pop

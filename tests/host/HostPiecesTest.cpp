@@ -1,5 +1,6 @@
 // The host's own pieces: run loop, parameter queues, connection proxy and host context.
 #include "tests/host/ConnectionProxy.h"
+#include "tests/host/EventList.h"
 #include "tests/host/HostContext.h"
 #include "tests/host/ParameterChanges.h"
 #include "tests/host/RunLoop.h"
@@ -16,9 +17,6 @@
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 using namespace vst3host;
-
-// The SDK's interfaces have no virtual destructors by design: objects end through release().
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 
 namespace {
 
@@ -173,6 +171,24 @@ TEST(ParameterChanges, CapacityIsAHardLimitAndClearStartsAnew) {
     EXPECT_EQ(changes->getParameterCount(), 0);
     EXPECT_TRUE(changes->add(3, 0, 0.0));
     EXPECT_EQ(changes->getParameterData(0)->getPointCount(), 1) << "a reused queue starts empty";
+}
+
+TEST(EventList, KeepsEventsInOrderUpToItsCapacity) {
+    IPtr<EventList> events = owned(new EventList(2));
+    Event e{};
+    e.type = Event::kNoteOnEvent;
+    e.sampleOffset = 3;
+    EXPECT_EQ(events->addEvent(e), kResultOk);
+    e.sampleOffset = 9;
+    EXPECT_EQ(events->addEvent(e), kResultOk);
+    EXPECT_EQ(events->addEvent(e), kResultFalse) << "beyond the capacity";
+    ASSERT_EQ(events->getEventCount(), 2);
+    Event read{};
+    ASSERT_EQ(events->getEvent(0, read), kResultOk);
+    EXPECT_EQ(read.sampleOffset, 3);
+    EXPECT_EQ(events->getEvent(2, read), kInvalidArgument);
+    events->clear();
+    EXPECT_EQ(events->getEventCount(), 0);
 }
 
 TEST(ConnectionProxy, ForwardsMessagesToTheDestinationAndCountsThem) {

@@ -6,10 +6,6 @@
 
 #include <vector>
 
-// The SDK's interfaces have no virtual destructors by design: objects end through release().
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-
 namespace vst3host {
 
 class ParameterValueQueue final : public Steinberg::Vst::IParamValueQueue {
@@ -62,5 +58,3 @@ private:
 };
 
 } // namespace vst3host
-
-#pragma GCC diagnostic pop

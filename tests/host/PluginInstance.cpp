@@ -14,7 +14,6 @@ namespace vst3host {
 
 namespace {
 constexpr double kDefaultTempo = 120.0;
-constexpr const char* kAudioModuleCategory = "Audio Module Class";
 
 std::string asciiOf(const String128 text) {
     char8 ascii[129] = {};
@@ -34,7 +33,8 @@ bool isNullId(const TUID cid) {
 
 PluginInstance::PluginInstance(HostContext& host, InstanceOptions instanceOptions)
     : hostContext(host), options(instanceOptions), handler(owned(new RecordingComponentHandler())),
-      inChanges(owned(new ParameterChanges())), outChanges(owned(new ParameterChanges())) {
+      inChanges(owned(new ParameterChanges())), outChanges(owned(new ParameterChanges())),
+      inEvents(owned(new EventList())), outEvents(owned(new EventList())) {
     context.state = ProcessContext::kPlaying | ProcessContext::kTempoValid | ProcessContext::kTimeSigValid |
                     ProcessContext::kProjectTimeMusicValid | ProcessContext::kBarPositionValid |
                     ProcessContext::kContTimeValid;
@@ -47,7 +47,7 @@ PluginInstance::PluginInstance(HostContext& host, InstanceOptions instanceOption
 std::unique_ptr<PluginInstance> PluginInstance::create(const BundleModule& module, HostContext& host,
                                                        std::string& error, const ClassId* cid,
                                                        InstanceOptions options) {
-    const ClassInfo* chosen = cid ? module.findClass(*cid) : module.firstClassOf(kAudioModuleCategory);
+    const ClassInfo* chosen = cid ? module.findClass(*cid) : module.firstClassOf(kVstAudioEffectClass);
     if (!chosen) {
         error = "no such audio module class in " + module.bundlePath();
         return nullptr;
@@ -97,6 +97,9 @@ bool PluginInstance::build(const BundleModule& module, const ClassId& cid, std::
         return false;
     }
 
+    // The host's data exchange hands this processor's blocks to this controller.
+    hostContext.dataExchange().pair(processorPtr, controllerPtr);
+
     if (options.setComponentHandler)
         controllerPtr->setComponentHandler(handler);
 
@@ -119,6 +122,8 @@ bool PluginInstance::build(const BundleModule& module, const ClassId& cid, std::
 
 PluginInstance::~PluginInstance() {
     stopProcessing();
+    if (processorPtr)
+        hostContext.dataExchange().unpair(processorPtr);
     disconnect();
     if (controllerPtr && options.setComponentHandler)
         controllerPtr->setComponentHandler(nullptr);
@@ -250,8 +255,14 @@ tresult PluginInstance::processRaw(ProcessData& data) {
         data.outputParameterChanges = outChanges;
     if (!data.processContext)
         data.processContext = &context;
+    outEvents->clear();
+    if (!data.inputEvents)
+        data.inputEvents = inEvents;
+    if (!data.outputEvents)
+        data.outputEvents = outEvents;
     const tresult result = processorPtr->process(data);
     inChanges->clear();
+    inEvents->clear();
     // The transport moves on by the block, as it does in a playing DAW.
     context.projectTimeSamples += data.numSamples;
     context.continousTimeSamples += data.numSamples;

@@ -9,6 +9,7 @@
 #include "tests/host/BundleModule.h"
 #include "tests/host/ComponentHandler.h"
 #include "tests/host/ConnectionProxy.h"
+#include "tests/host/EventList.h"
 #include "tests/host/HostContext.h"
 #include "tests/host/ParameterChanges.h"
 
@@ -97,6 +98,9 @@ public:
     ParameterChanges& inputChanges() { return *inChanges; }
     // Changes the plug-in reported from the last block.
     ParameterChanges& outputChanges() { return *outChanges; }
+    // Events for the next block (cleared after every process call) and those the plug-in sent.
+    EventList& inputEvents() { return *inEvents; }
+    EventList& outputEvents() { return *outEvents; }
     // Transport given with every block; projectTimeSamples and projectTimeMusic advance by
     // the block. Tempo 120, 4/4, playing, with valid tempo, signature and musical time.
     Steinberg::Vst::ProcessContext& processContext() { return context; }
@@ -104,7 +108,8 @@ public:
 
     // Processes one block of `numSamples` from the input buffers into the output buffers.
     Steinberg::tresult process(Steinberg::int32 numSamples);
-    // Processes with a hand-made ProcessData (for calls a DAW makes without buffers).
+    // Processes with a hand-made ProcessData (for calls a DAW makes without buffers); the
+    // host's parameter changes, events and context fill in what it leaves null.
     Steinberg::tresult processRaw(Steinberg::Vst::ProcessData& data);
 
     // --- parameters ------------------------------------------------------------------------
@@ -137,6 +142,7 @@ private:
     Steinberg::IPtr<RecordingComponentHandler> handler;
     Steinberg::IPtr<ConnectionProxy> toController, toComponent;
     Steinberg::IPtr<ParameterChanges> inChanges, outChanges;
+    Steinberg::IPtr<EventList> inEvents, outEvents;
     bool singleComponent = false;
     bool componentInitialized = false, controllerInitialized = false;
     bool connected = false, active = false, processing = false;

@@ -8,10 +8,6 @@
 #include <cstdint>
 #include <vector>
 
-// The SDK's interfaces have no virtual destructors by design: objects end through release().
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-
 namespace vst3host {
 
 class RunLoop final : public Steinberg::Linux::IRunLoop {
@@ -59,5 +55,3 @@ private:
 };
 
 } // namespace vst3host
-
-#pragma GCC diagnostic pop

@@ -34,24 +34,31 @@ TEST(StateImageExchange, ConcurrentReadsAreNeverTorn)
     StateImageExchange exchange;
     exchange.publish(uniformImage(0.0f));
     std::atomic<bool> done{false};
+    std::atomic<int> reads{0};
+    // The writer keeps publishing until the reader has had its chances, however the
+    // threads are scheduled (bounded, so a starved reader fails instead of hanging).
     std::thread writer([&] {
-        for (int n = 1; n <= 20000; ++n)
+        constexpr int kMinimumPublications = 20000;
+        constexpr int kMaximumPublications = 20000000;
+        for (int n = 1; n <= kMaximumPublications; ++n) {
             exchange.publish(uniformImage(static_cast<float>(n)));
+            if (n >= kMinimumPublications && reads.load() >= 100)
+                break;
+        }
         done = true;
     });
     int torn = 0;
-    int reads = 0;
     while (!done.load()) {
         StateImage image{};
         if (!exchange.tryRead(image))
             continue;
-        ++reads;
+        reads.fetch_add(1);
         for (float value : image)
             torn += value != image[0] ? 1 : 0;
     }
     writer.join();
     EXPECT_EQ(torn, 0);
-    EXPECT_GT(reads, 0);
+    EXPECT_GE(reads.load(), 100);
 }
 
 }  // namespace

@@ -61,9 +61,9 @@ std::array<float, kValueSlotCount> sampleDefaults()
     std::array<float, kValueSlotCount> defaults{};
     for (int id = 0; id < kValueSlotCount; ++id)
         defaults[id] = 0.01f * static_cast<float>(id);
-    defaults[kFlutterTimeId] = -kInf;
-    defaults[kFreezeFeedbackRefId] = kNoFreezeReference;
-    defaults[kFreezeWetRefId] = kNoFreezeReference;
+    defaults[FlutterTime] = -kInf;
+    defaults[FreezeFeedbackRef] = kNoFreezeReference;
+    defaults[FreezeWetRef] = kNoFreezeReference;
     return defaults;
 }
 
@@ -73,7 +73,7 @@ TEST(StateImage, DefaultImageRepeatsSetAInSetB)
     const StateImage image = defaultStateImage(defaults);
     for (int id = 0; id < kValueSlotCount; ++id)
         EXPECT_EQ(image[id], defaults[id]) << "id " << id;
-    for (int id = kFirstSetId; id < kValueSlotCount; ++id)
+    for (int id = kFirstSetSlot; id < kValueSlotCount; ++id)
         EXPECT_EQ(image[id + kSetBOffset], defaults[id]) << "set B id " << id;
 }
 

@@ -1,6 +1,7 @@
 // The stored processor state: exactly 64 little-endian floats; short streams are refused,
 // long ones read to their 256th byte, and a stream that refuses writing is reported.
 #include "processor/StateStream.h"
+#include "tests/processor/RefusingStream.h"
 
 #include "public.sdk/source/common/memorystream.h"
 
@@ -81,41 +82,14 @@ INSTANTIATE_TEST_SUITE_P(Lengths, StreamLength, ::testing::Values(
     LengthCase{0, false}, LengthCase{3, false}, LengthCase{255, false},
     LengthCase{256, true}, LengthCase{300, true}));
 
-// A stream that takes only a given number of bytes and then refuses. (SDK interfaces have
-// no virtual destructor; objects are released, never deleted through them.)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-class RefusingStream : public IBStream
-{
-public:
-    explicit RefusingStream(int32 capacity) : room(capacity) {}
-    tresult PLUGIN_API queryInterface(const TUID, void** obj) override { *obj = nullptr; return kNoInterface; }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
-    tresult PLUGIN_API read(void*, int32, int32* done) override { if (done) *done = 0; return kResultFalse; }
-    tresult PLUGIN_API write(void*, int32 bytes, int32* done) override
-    {
-        const int32 taken = bytes <= room ? bytes : 0;
-        room -= taken;
-        if (done)
-            *done = taken;
-        return taken == bytes ? kResultOk : kResultFalse;
-    }
-    tresult PLUGIN_API seek(int64, int32, int64* result) override { if (result) *result = 0; return kResultFalse; }
-    tresult PLUGIN_API tell(int64* pos) override { if (pos) *pos = 0; return kResultOk; }
-
-private:
-    int32 room;
-};
-#pragma GCC diagnostic pop
 
 TEST(StateStream, ReportsAStreamThatRefusesTheWrite)
 {
     for (int32 capacity : {0, 100, 252}) {
-        RefusingStream stream(capacity);
+        testsupport::RefusingStream stream(capacity);
         EXPECT_FALSE(writeStateStream(&stream, countingImage())) << capacity;
     }
-    RefusingStream roomy(kStateBytes);
+    testsupport::RefusingStream roomy(kStateBytes);
     EXPECT_TRUE(writeStateStream(&roomy, countingImage()));
 }
 

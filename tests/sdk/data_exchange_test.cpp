@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -358,6 +361,70 @@ TEST_F (DataExchangeTest, NoQueueForARefusedOrUnusableConfiguration)
 	noCallback.onConnect (&peer, &host);
 	noCallback.onActivate (setup);
 	EXPECT_FALSE (noCallback.isMessageQueueOpen ());
+}
+
+// Numbers published on a second thread arrive complete and in order through the lock-free
+// fallback queue while the main thread drains it.
+class SequenceReceiver : public sdktest::RecordingReceiver
+{
+public:
+	void PLUGIN_API onDataExchangeBlocksReceived (DataExchangeUserContextID, uint32 numBlocks,
+	                                              DataExchangeBlock* blocks, TBool) override
+	{
+		for (uint32 i = 0; i < numBlocks; ++i)
+		{
+			uint32 number = 0;
+			std::memcpy (&number, blocks[i].data, sizeof (number));
+			numbers.push_back (number);
+		}
+	}
+	std::vector<uint32> numbers;
+};
+
+TEST (DataExchangeThreads, AudioThreadBlocksArriveCompleteAndInOrder)
+{
+	constexpr uint32 kCount = 20000;
+	SequenceReceiver receiver;
+	sdktest::ControllerPeer peer (&receiver);
+	sdktest::FakeRunLoop runLoop;
+	sdktest::FakeHostContext host;
+	host.runLoop = &runLoop;
+	auto processor = owned (new sdktest::TestEffect);
+	DataExchangeHandler handler (processor.get (),
+	                             [] (DataExchangeHandler::Config& config, const ProcessSetup&) {
+		                             config.blockSize = sizeof (uint32);
+		                             config.numBlocks = 4;
+		                             return true;
+	                             });
+	handler.onConnect (&peer, &host);
+	handler.onActivate (ProcessSetup {kRealtime, kSample32, 64, 48000.0});
+
+	std::atomic<bool> done {false};
+	std::thread audio ([&] {
+		for (uint32 number = 0; number < kCount;)
+		{
+			const auto block = handler.getCurrentOrNewBlock ();
+			if (block.blockID == InvalidDataExchangeBlockID)
+			{
+				std::this_thread::yield (); // queue full: the main thread has not drained yet
+				continue;
+			}
+			std::memcpy (block.data, &number, sizeof (number));
+			handler.sendCurrentBlock ();
+			++number;
+		}
+		done = true;
+	});
+	const auto deadline = std::chrono::steady_clock::now () + std::chrono::seconds (20);
+	while (!done && std::chrono::steady_clock::now () < deadline)
+		runLoop.pump ();
+	audio.join ();
+	runLoop.pump ();
+
+	ASSERT_EQ (receiver.numbers.size (), kCount);
+	for (uint32 i = 0; i < kCount; ++i)
+		ASSERT_EQ (receiver.numbers[i], i);
+	handler.onDeactivate ();
 }
 
 //--- The controller side

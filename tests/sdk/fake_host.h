@@ -219,6 +219,8 @@ private:
 class RecordingReceiver : public IDataExchangeReceiver
 {
 public:
+	virtual ~RecordingReceiver () = default;
+
 	tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override
 	{
 		if (answer<IDataExchangeReceiver> (queried, obj, this) || answer<FUnknown> (queried, obj, this))
@@ -259,6 +261,9 @@ public:
 class ControllerPeer : public IConnectionPoint
 {
 public:
+	ControllerPeer () = default;
+	explicit ControllerPeer (IDataExchangeReceiver* otherReceiver) : handler (otherReceiver) {}
+
 	tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override
 	{
 		if (answer<IConnectionPoint> (queried, obj, this) || answer<FUnknown> (queried, obj, this))

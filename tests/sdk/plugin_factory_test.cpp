@@ -114,6 +114,21 @@ TEST_F (PluginFactoryTest, RegistersEachIdentifierOnce)
 	EXPECT_FALSE (factory->isClassRegistered (kUnknownUID));
 }
 
+TEST_F (PluginFactoryTest, UnicodeRegistrationIsReportedToOlderHostsToo)
+{
+	const PClassInfoW wide (kUnknownUID.toTUID (), 1, kVstAudioEffectClass, STR16 ("Wide Effect"), 0,
+	                        "Fx", STR16 ("Maker"), STR16 ("1.2.3"), STR16 ("VST 3.8.0"));
+	ASSERT_TRUE (factory->registerClass (&wide, TestEffect::createInstance));
+	PClassInfo2 info2;
+	ASSERT_EQ (factory->getClassInfo2 (2, &info2), kResultOk);
+	EXPECT_STREQ (info2.name, "Wide Effect");
+	EXPECT_STREQ (info2.vendor, "Maker");
+	EXPECT_STREQ (info2.version, "1.2.3");
+	PClassInfo info1;
+	ASSERT_EQ (factory->getClassInfo (2, &info1), kResultOk);
+	EXPECT_STREQ (info1.name, "Wide Effect");
+}
+
 TEST_F (PluginFactoryTest, CreatesByClassIdentifierWithOneReferenceForTheCaller)
 {
 	ASSERT_EQ (TestEffect::liveInstances, 0);

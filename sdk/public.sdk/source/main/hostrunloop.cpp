@@ -11,10 +11,10 @@ namespace Linux {
 
 HostRunLoop& HostRunLoop::instance ()
 {
-	// Never destroyed: releasing a host object while the library unloads could reach a host
-	// that is already gone. Module exit releases it instead.
-	static HostRunLoop* holder = new HostRunLoop;
-	return *holder;
+	// Its destruction does not release the run loop: a host object released while the library
+	// unloads could reach a host that is already gone. Module exit releases it instead.
+	static HostRunLoop holder;
+	return holder;
 }
 
 bool HostRunLoop::offer (FUnknown* context)

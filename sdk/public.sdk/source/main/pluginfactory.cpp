@@ -24,8 +24,7 @@ template <size_t N, size_t M>
 void widen (char16 (&to)[N], const char8 (&from)[M])
 {
 	std::memset (to, 0, sizeof (to));
-	UString (to, static_cast<int32> (N)).fromAscii (from);
-	to[N - 1] = 0;
+	UString (to, static_cast<int32> (N)).fromAscii (from, static_cast<int32> (M));
 }
 
 template <size_t N, size_t M>
@@ -33,7 +32,6 @@ void narrow (char8 (&to)[N], const char16 (&from)[M])
 {
 	std::memset (to, 0, N);
 	UString (const_cast<char16*> (from), static_cast<int32> (M)).toAscii (to, static_cast<int32> (N));
-	to[N - 1] = 0;
 }
 
 PClassInfoW wideInfo (const PClassInfo2& info)

@@ -114,30 +114,33 @@ public:
 	MessageQueue (uint32 blockSizeIn, uint32 numBlocksIn, uint32 alignmentIn)
 	: blockSize (blockSizeIn),
 	  numBlocks (numBlocksIn),
-	  alignment (alignmentIn),
 	  stride (static_cast<uint32> (strideFor (blockSizeIn, alignmentIn))),
 	  memory (static_cast<uint8*> (::operator new (static_cast<size_t> (stride) * numBlocksIn,
-	                                               std::align_val_t (alignmentIn)))),
+	                                               std::align_val_t (alignmentIn))),
+	          AlignedDelete {std::align_val_t (alignmentIn)}),
 	  freeBlocks (numBlocksIn),
 	  filledBlocks (numBlocksIn)
 	{
-		std::memset (memory, 0, static_cast<size_t> (stride) * numBlocks);
+		std::memset (memory.get (), 0, static_cast<size_t> (stride) * numBlocks);
 		for (uint32 i = 0; i < numBlocks; ++i)
 			freeBlocks.push (i);
 	}
 
-	~MessageQueue () { ::operator delete (memory, std::align_val_t (alignment)); }
-
 	DataExchangeBlock block (uint32 index) const
 	{
-		return {memory + static_cast<size_t> (index) * stride, blockSize, index};
+		return {memory.get () + static_cast<size_t> (index) * stride, blockSize, index};
 	}
+
+	struct AlignedDelete
+	{
+		std::align_val_t alignment;
+		void operator() (uint8* bytes) const { ::operator delete (bytes, alignment); }
+	};
 
 	const uint32 blockSize;
 	const uint32 numBlocks;
-	const uint32 alignment;
 	const uint32 stride;
-	uint8* const memory;
+	const std::unique_ptr<uint8, AlignedDelete> memory;
 	IndexRing freeBlocks;   // main thread -> audio thread
 	IndexRing filledBlocks; // audio thread -> main thread
 };
@@ -202,9 +205,10 @@ struct DataExchangeHandler::Impl : Linux::HostRunLoop::Listener
 	void startTimer ();
 	void stopTimer ();
 	void sendQueueMessage (const char* messageID, bool withBlockSize);
+	// Only told while waiting for a timer.
 	void onHostRunLoop (Linux::IRunLoop* newRunLoop) override
 	{
-		if (!runLoop)
+		if (!timer)
 			useRunLoop (newRunLoop);
 	}
 	void useRunLoop (Linux::IRunLoop* newRunLoop);

@@ -1,0 +1,3 @@
+#include "controller/ControllerParameterTable.h"
+
+const ParameterTable controllerParameterTable;

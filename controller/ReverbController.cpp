@@ -1,0 +1,275 @@
+#include "controller/ReverbController.h"
+
+#include "controller/ControllerParameters.h"
+#include "controller/genParameter.h"
+#include "processor/LiveProcessorRegistry.h"
+#include "processor/MeterBlock.h"
+
+#include "base/source/fstreamer.h"
+#include "public.sdk/source/main/hostrunloop.h"
+#include "pluginterfaces/base/ustring.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+namespace MyCompanyName {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace {
+
+constexpr int kMessageTextUnits = 128;
+constexpr ParamID kFirstMeterId = 46;
+constexpr int32 kLoadPresetId = 31;
+constexpr int32 kSetSlotOffset = 31;  // id k of set B sits at state entry k + 31
+
+// Value slots with no host parameter: the reserved slot, the line count and the two
+// freeze reference levels. The host never hears of them.
+bool isHiddenSlot(int32 id) { return id == 2 || id == 14 || id == 29 || id == 30; }
+
+float loadShared(float* address) { return std::atomic_ref<float>(*address).load(std::memory_order_relaxed); }
+void storeShared(float* address, float value) {
+    std::atomic_ref<float>(*address).store(value, std::memory_order_relaxed);
+}
+
+// Set B is active when the selector is at least 0.5; a NaN selector counts as set B.
+bool usesSetB(float selector) { return !(selector < 0.5f); }
+
+// Every entry point answers the host with a result code, never with an exception.
+template <typename Body>
+tresult guarded(Body&& body) noexcept {
+    try {
+        return std::forward<Body>(body)();
+    } catch (...) {
+        return kResultFalse;
+    }
+}
+
+struct MidiAssignment {
+    CtrlNumber controller;
+    ParamID id;
+};
+
+constexpr MidiAssignment kMidiAssignments[] = {
+    {1, 25},  {7, 13},  {8, 12},  {10, 11}, {12, 7},  {13, 8},  {67, 1},  {69, 28}, {71, 24},  {73, 15}, {75, 4},
+    {77, 20}, {78, 19}, {91, 5},  {92, 9},  {93, 10}, {94, 6},  {120, 27}, {122, 32}, {123, 26}, {126, 0}};
+
+} // namespace
+
+ReverbController::ReverbController() : dataExchange(this) {}
+
+ReverbController::~ReverbController() = default;
+
+FUnknown* ReverbController::createInstance(void*) {
+    try {
+        return static_cast<IEditController*>(new ReverbController());
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+tresult PLUGIN_API ReverbController::initialize(FUnknown* context) {
+    return guarded([&]() -> tresult {
+        const tresult result = Base::initialize(context);
+        if (result != kResultOk) return result;
+        meterLevels.fill(kMeterStartLevel);
+        // The processor's message fallback needs the host's run loop for its timer.
+        Linux::HostRunLoop::instance().offer(context);
+        // A host may initialise twice with no context in between: register once only.
+        if (parameters.getParameterCount() == 0) registerParameters(parameters);
+        return kResultOk;
+    });
+}
+
+tresult PLUGIN_API ReverbController::terminate() {
+    return guarded([&]() -> tresult { return Base::terminate(); });
+}
+
+tresult PLUGIN_API ReverbController::notify(IMessage* message) {
+    return guarded([&]() -> tresult {
+        if (!message || !message->getMessageID() || !message->getAttributes()) return kResultFalse;
+        if (dataExchange.onMessage(message)) return kResultOk;
+        return Base::notify(message);
+    });
+}
+
+tresult PLUGIN_API ReverbController::setComponentState(IBStream* state) {
+    return guarded([&]() -> tresult {
+        if (!state) return kResultFalse;
+        IBStreamer streamer(state, kLittleEndian);
+        float image[kProcessorStateCount];
+        for (float& value : image)
+            if (!streamer.readFloat(value)) return kResultFalse;
+
+        setParamNormalized(0, image[0]);
+        setParamNormalized(1, image[1]);
+        const int setOffset = usesSetB(image[0]) ? kSetSlotOffset : 0;
+        for (int32 id = 2; id < kAppliedValueCount; ++id) setParamNormalized(id, image[id + setOffset]);
+        return kResultOk;
+    });
+}
+
+tresult PLUGIN_API ReverbController::getState(IBStream* state) {
+    return guarded([&]() -> tresult {
+        if (!state) return kResultFalse;
+        IBStreamer streamer(state, kLittleEndian);
+        return streamer.writeInt8(0) ? kResultOk : kResultFalse;
+    });
+}
+
+tresult PLUGIN_API ReverbController::setState(IBStream* state) {
+    return guarded([&]() -> tresult {
+        if (!state) return kResultFalse;
+        IBStreamer streamer(state, kLittleEndian);
+        int8 byteOrder = 0;
+        if (!streamer.readInt8(byteOrder)) return kResultFalse;
+        if (byteOrder != 0)
+            for (TChar& unit : messageText) unit = static_cast<TChar>((unit >> 8 & 0xFF) | (unit << 8 & 0xFF00));
+        return kResultOk;
+    });
+}
+
+tresult PLUGIN_API ReverbController::getParameterInfo(int32 paramIndex, ParameterInfo& info) {
+    // The container's indexed lookup throws past its end: answer out-of-range indices here.
+    if (paramIndex < 0 || paramIndex >= parameters.getParameterCount()) return kResultFalse;
+    return guarded([&]() -> tresult { return Base::getParameterInfo(paramIndex, info); });
+}
+
+tresult PLUGIN_API ReverbController::getParamStringByValue(ParamID id, ParamValue valueNormalized,
+                                                           String128 string) {
+    return guarded([&]() -> tresult {
+        Parameter* parameter = getParameterObject(id);
+        if (!parameter || !string) return kResultFalse;
+        // Texts are only made for values a parameter can hold.
+        const double value = clampNormalized(valueNormalized, parameter->getInfo().defaultNormalizedValue);
+        return Base::getParamStringByValue(id, value, string);
+    });
+}
+
+tresult PLUGIN_API ReverbController::getParamValueByString(ParamID id, TChar* string, ParamValue& valueNormalized) {
+    return guarded([&]() -> tresult {
+        if (!string) return kResultFalse;
+        return Base::getParamValueByString(id, string, valueNormalized);
+    });
+}
+
+tresult PLUGIN_API ReverbController::setParamNormalized(ParamID id, ParamValue value) {
+    return guarded([&]() -> tresult {
+        Parameter* parameter = getParameterObject(id);
+        if (!parameter) return kResultFalse;
+        parameter->setNormalized(clampNormalized(value, parameter->getInfo().defaultNormalizedValue));
+        return kResultOk;
+    });
+}
+
+IPlugView* PLUGIN_API ReverbController::createView(FIDString) {
+    // The editor window comes with the editor's own view layer.
+    return nullptr;
+}
+
+tresult PLUGIN_API ReverbController::getMidiControllerAssignment(int32 busIndex, int16, CtrlNumber controllerNumber,
+                                                                 ParamID& id) {
+    if (busIndex != 0) return kResultFalse;
+    for (const MidiAssignment& assignment : kMidiAssignments) {
+        if (assignment.controller == controllerNumber) {
+            id = assignment.id;
+            return kResultOk;
+        }
+    }
+    return kResultFalse;
+}
+
+void PLUGIN_API ReverbController::queueOpened(DataExchangeUserContextID, uint32, TBool&) {}
+
+void PLUGIN_API ReverbController::queueClosed(DataExchangeUserContextID) {}
+
+void PLUGIN_API ReverbController::onDataExchangeBlocksReceived(DataExchangeUserContextID, uint32 numBlocks,
+                                                               DataExchangeBlock* blocks, TBool) {
+    if (!blocks) return;
+    try {
+        for (uint32 i = 0; i < numBlocks; ++i) {
+            const DataExchangeBlock& block = blocks[i];
+            // Only a whole block from a live processor of this process is followed.
+            if (block.blockID == InvalidDataExchangeBlockID || !block.data || block.size != sizeof(MeterBlock))
+                continue;
+            MeterBlock meter;
+            std::memcpy(&meter, block.data, sizeof(MeterBlock));
+            if (!LiveProcessorRegistry::contains(meter)) continue;
+
+            const float elapsed = loadShared(meter.elapsedSeconds);
+            storeShared(meter.elapsedSeconds, 0.0f);
+            stepMeters(meterLevels, {meter.inputLevelL, meter.inputLevelR, meter.outputLevelL, meter.outputLevelR},
+                       elapsed);
+            for (int m = 0; m < kMeterCount; ++m) setParamNormalized(kFirstMeterId + static_cast<ParamID>(m), meterLevels[m]);
+            if (i == numBlocks - 1) mirrorProcessorState(meter.processorState, meter.appliedValues);
+        }
+    } catch (...) {
+    }
+}
+
+// Reports every slot that the processor changed on its own (presets, commands, undo,
+// A/B, freeze, restored state) to the host, and marks it as exchanged.
+void ReverbController::mirrorProcessorState(float* processorState, float* appliedValues) {
+    const float selector = loadShared(processorState);
+    const int setOffset = usesSetB(selector) ? kSetSlotOffset : 0;
+
+    struct Change {
+        int32 id;
+        float value;
+    };
+    Change changes[kAppliedValueCount];
+    int changeCount = 0;
+    for (int32 id = 0; id < kAppliedValueCount; ++id) {
+        if (isHiddenSlot(id)) continue;
+        const float value = loadShared(processorState + (id < 2 ? id : id + setOffset));
+        const float applied = loadShared(appliedValues + id);
+        if (value == applied || std::isnan(value) || std::isnan(applied)) continue;
+        changes[changeCount++] = {id, value};
+    }
+    // The audio thread may have switched sets meanwhile: values read from one set must
+    // never be reported as the other's.
+    if (usesSetB(loadShared(processorState)) != usesSetB(selector)) return;
+
+    for (int c = 0; c < changeCount; ++c) {
+        const auto [id, value] = changes[c];
+        const ParamValue reported = clampNormalized(value, 0.0);
+        setParamNormalized(static_cast<ParamID>(id), reported);
+        if (id != kLoadPresetId) performEdit(static_cast<ParamID>(id), reported);
+        storeShared(appliedValues + id, value);
+    }
+}
+
+void ReverbController::registerMessageController(ReverbUIMessageController* controller) {
+    messageControllers.push_back(controller);
+}
+
+void ReverbController::unregisterMessageController(ReverbUIMessageController* controller) {
+    const auto it = std::find(messageControllers.begin(), messageControllers.end(), controller);
+    if (it != messageControllers.end()) messageControllers.erase(it);
+}
+
+void ReverbController::setMessageText(const TChar* text) {
+    int i = 0;
+    for (; text && text[i] != 0 && i < kMessageTextUnits - 1; ++i) messageText[i] = text[i];
+    messageText[i] = 0;
+}
+
+tresult PLUGIN_API ReverbController::queryInterface(const TUID iid, void** obj) {
+    if (!obj) return kInvalidArgument;
+    QUERY_INTERFACE(iid, obj, IDataExchangeReceiver::iid, IDataExchangeReceiver)
+    QUERY_INTERFACE(iid, obj, IEditController::iid, IEditController)
+    QUERY_INTERFACE(iid, obj, IEditController2::iid, IEditController2)
+    if (FUnknownPrivate::iidEqual(iid, IPluginBase::iid)) {
+        addRef();
+        *obj = static_cast<IPluginBase*>(static_cast<ComponentBase*>(this));
+        return kResultOk;
+    }
+    QUERY_INTERFACE(iid, obj, IConnectionPoint::iid, IConnectionPoint)
+    return FObject::queryInterface(iid, obj);
+}
+
+} // namespace MyCompanyName

@@ -1,0 +1,83 @@
+#pragma once
+// The plug-in's edit controller: host parameters with their texts, the processor's state
+// shown in the parameters, its own one-byte state, meters and the mirror of changes made
+// inside the processor.
+#include "controller/MeterDisplay.h"
+
+#include "pluginterfaces/vst/ivstdataexchange.h"
+#include "public.sdk/source/vst/utility/dataexchange.h"
+#include "public.sdk/source/vst/vsteditcontroller.h"
+
+#include <vector>
+
+namespace MyCompanyName {
+
+class ReverbUIMessageController;
+
+class ReverbController : public Steinberg::Vst::EditControllerEx1,
+                         public Steinberg::Vst::IMidiMapping,
+                         public Steinberg::Vst::IDataExchangeReceiver {
+public:
+    using Base = Steinberg::Vst::EditControllerEx1;
+
+    ReverbController();
+    ~ReverbController() SMTG_OVERRIDE;
+
+    static Steinberg::FUnknown* createInstance(void* context);
+
+    // IPluginBase
+    Steinberg::tresult PLUGIN_API initialize(Steinberg::FUnknown* context) SMTG_OVERRIDE;
+    Steinberg::tresult PLUGIN_API terminate() SMTG_OVERRIDE;
+
+    // IConnectionPoint
+    Steinberg::tresult PLUGIN_API notify(Steinberg::Vst::IMessage* message) SMTG_OVERRIDE;
+
+    // IEditController
+    Steinberg::tresult PLUGIN_API setComponentState(Steinberg::IBStream* state) SMTG_OVERRIDE;
+    Steinberg::tresult PLUGIN_API setState(Steinberg::IBStream* state) SMTG_OVERRIDE;
+    Steinberg::tresult PLUGIN_API getState(Steinberg::IBStream* state) SMTG_OVERRIDE;
+    Steinberg::tresult PLUGIN_API getParameterInfo(Steinberg::int32 paramIndex,
+                                                   Steinberg::Vst::ParameterInfo& info) SMTG_OVERRIDE;
+    Steinberg::tresult PLUGIN_API getParamStringByValue(Steinberg::Vst::ParamID id,
+                                                        Steinberg::Vst::ParamValue valueNormalized,
+                                                        Steinberg::Vst::String128 string) SMTG_OVERRIDE;
+    Steinberg::tresult PLUGIN_API getParamValueByString(Steinberg::Vst::ParamID id, Steinberg::Vst::TChar* string,
+                                                        Steinberg::Vst::ParamValue& valueNormalized) SMTG_OVERRIDE;
+    Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID id,
+                                                     Steinberg::Vst::ParamValue value) SMTG_OVERRIDE;
+    Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString name) SMTG_OVERRIDE;
+
+    // IMidiMapping (implemented, not answered by queryInterface)
+    Steinberg::tresult PLUGIN_API getMidiControllerAssignment(Steinberg::int32 busIndex, Steinberg::int16 channel,
+                                                              Steinberg::Vst::CtrlNumber midiControllerNumber,
+                                                              Steinberg::Vst::ParamID& id) SMTG_OVERRIDE;
+
+    // IDataExchangeReceiver
+    void PLUGIN_API queueOpened(Steinberg::Vst::DataExchangeUserContextID userContextID, Steinberg::uint32 blockSize,
+                                Steinberg::TBool& dispatchOnBackgroundThread) SMTG_OVERRIDE;
+    void PLUGIN_API queueClosed(Steinberg::Vst::DataExchangeUserContextID userContextID) SMTG_OVERRIDE;
+    void PLUGIN_API onDataExchangeBlocksReceived(Steinberg::Vst::DataExchangeUserContextID userContextID,
+                                                 Steinberg::uint32 numBlocks, Steinberg::Vst::DataExchangeBlock* blocks,
+                                                 Steinberg::TBool onBackgroundThread) SMTG_OVERRIDE;
+
+    // Message text kept for the message sub-controllers.
+    void registerMessageController(ReverbUIMessageController* controller);
+    void unregisterMessageController(ReverbUIMessageController* controller);
+    void setMessageText(const Steinberg::Vst::TChar* text);
+    const Steinberg::Vst::TChar* getMessageText() const { return messageText; }
+
+    const MeterLevels& getMeterLevels() const { return meterLevels; }
+
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) SMTG_OVERRIDE;
+    REFCOUNT_METHODS(Base)
+
+private:
+    void mirrorProcessorState(float* processorState, float* appliedValues);
+
+    Steinberg::Vst::DataExchangeReceiverHandler dataExchange;
+    MeterLevels meterLevels{};
+    std::vector<ReverbUIMessageController*> messageControllers;
+    Steinberg::Vst::String128 messageText{};
+};
+
+} // namespace MyCompanyName

@@ -1,0 +1,10 @@
+# The edit controller: parameters with their texts, state, meters and mirroring.
+add_library(hallmere_controller STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/ControllerParameterTable.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ValueTexts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/genParameter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ControllerParameters.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MeterDisplay.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ReverbController.cpp)
+target_link_libraries(hallmere_controller PUBLIC hallmere_params hallmere_registry vst3sdk
+  PRIVATE project_warnings)

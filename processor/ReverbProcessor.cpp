@@ -1,0 +1,688 @@
+#include "processor/ReverbProcessor.h"
+
+#include "processor/LiveProcessorRegistry.h"
+#include "processor/MeterBlock.h"
+#include "processor/ParameterIds.h"
+#include "processor/RelaxedAccess.h"
+#include "processor/ReverbIds.h"
+#include "processor/SaturatingCast.h"
+#include "processor/StateStream.h"
+
+#include "pluginterfaces/vst/ivstparameterchanges.h"
+#include "pluginterfaces/vst/ivstprocesscontext.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <thread>
+
+namespace Steinberg::Vst {
+
+namespace {
+
+constexpr int32 kHistoryCapacity = 64;
+constexpr int32 kLastPreset = 27;
+constexpr float kFreezeOffMode = 0.0f;
+// Rates and tempos outside these bounds are refused; the engine sizes its rings by the rate.
+constexpr double kMinSampleRate = 1000.0;
+constexpr double kMaxSampleRate = 768000.0;
+constexpr double kMinTempo = 1.0;
+constexpr double kMaxTempo = 999.0;
+// A speaker arrangement has at most 64 speakers; a bus claiming more is not believed.
+constexpr int32 kMaxBusChannels = 64;
+constexpr uint32 kMeterBlockAlignment = 32;
+
+// No C++ exception may leave through a VST 3 interface.
+template <typename Body>
+tresult guarded(Body&& body) noexcept
+{
+    try {
+        return body();
+    } catch (...) {
+        return kResultFalse;
+    }
+}
+
+int32 toInteger(float plain) noexcept { return saturatingCast<int32>(plain); }
+
+// Ids that live only in the processor: a host never gets them, so a value from a host for
+// them is not believed.
+bool isProcessorOnly(ParamID id) noexcept
+{
+    return id == Reserved || id == LineCount || id == FreezeFeedbackRef || id == FreezeWetRef;
+}
+
+// Equal as 32-bit floats, a NaN on either side counting as equal: a NaN is never a change.
+bool sameValue(float a, float b) noexcept { return !(a < b) && !(a > b); }
+
+float toHostRange(ParamValue value) noexcept
+{
+    return std::clamp(static_cast<float>(value), 0.0f, 1.0f);
+}
+
+std::array<float, kValueSlotCount> normalizedDefaults(const ParameterTable& table) noexcept
+{
+    std::array<float, kValueSlotCount> defaults{};
+    for (int32 id = 0; id < kValueSlotCount; ++id)
+        defaults[id] = table.defaultNormalized(id);
+    return defaults;
+}
+
+int32 speakerCount(SpeakerArrangement arrangement) noexcept
+{
+    return std::popcount(static_cast<uint64>(arrangement));
+}
+
+void silence(AudioBusBuffers& bus, int32 numSamples) noexcept
+{
+    if (bus.channelBuffers32 == nullptr || bus.numChannels <= 0 || bus.numChannels > kMaxBusChannels)
+        return;
+    for (int32 channel = 0; channel < bus.numChannels; ++channel) {
+        if (float* samples = bus.channelBuffers32[channel])
+            std::memset(samples, 0, sizeof(float) * static_cast<size_t>(numSamples));
+    }
+    bus.silenceFlags = (bus.numChannels >= 64) ? ~uint64{0} : ((uint64{1} << bus.numChannels) - 1);
+}
+
+bool hasAllChannels(const AudioBusBuffers& bus) noexcept
+{
+    if (bus.channelBuffers32 == nullptr || bus.numChannels <= 0 || bus.numChannels > kMaxBusChannels)
+        return false;
+    for (int32 channel = 0; channel < bus.numChannels; ++channel) {
+        if (bus.channelBuffers32[channel] == nullptr)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+ReverbProcessor::ReverbProcessor()
+{
+    createDataExchange();
+    setControllerClass(ReverbControllerUID);
+    processContextRequirements.needTempo();
+
+    setAValues = processorState.data() + kSetAFirstEntry;
+    setBValues = processorState.data() + kSetBFirstEntry;
+    processorState = defaultStateImage(normalizedDefaults(parameterTable));
+    for (int32 id = 0; id < kValueSlotCount; ++id)
+        appliedValues[id] = processorState[id];
+    historyA.init(kHistoryCapacity, kSetSlotCount, setAValues);
+    historyB.init(kHistoryCapacity, kSetSlotCount, setBValues);
+    selectActiveSet();
+    publishedState.publish(processorState);
+    LiveProcessorRegistry::add({&elapsedSeconds, appliedValues, publishedState.entries()});
+}
+
+ReverbProcessor::~ReverbProcessor()
+{
+    destroyDataExchange();
+    LiveProcessorRegistry::remove({&elapsedSeconds, appliedValues, publishedState.entries()});
+}
+
+FUnknown* ReverbProcessor::createInstance(void* /*context*/)
+{
+    try {
+        auto* processor = new (std::nothrow) ReverbProcessor();
+        return processor ? static_cast<IAudioProcessor*>(processor) : nullptr;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+//------------------------------------------------------------------------ set-up
+
+tresult PLUGIN_API ReverbProcessor::initialize(FUnknown* context)
+{
+    return guarded([&]() -> tresult {
+        const tresult result = AudioEffect::initialize(context);
+        if (result != kResultOk)
+            return result;
+        if (audioInputs.empty())
+            addAudioInput(STR16("Stereo In"), SpeakerArr::kStereo, kMain, BusInfo::kDefaultActive);
+        if (audioOutputs.empty())
+            addAudioOutput(STR16("Stereo Out"), SpeakerArr::kStereo, kMain, BusInfo::kDefaultActive);
+
+        const auto sampleRate = static_cast<float>(processSetup.sampleRate);
+        engine.setSampleRate(sampleRate);
+        engine.setTempo(static_cast<float>(cachedTempo));
+        // The default buses are in force until the host negotiates others; the engine needs
+        // their channels before the first block, not on the audio thread.
+        inputChannelCount = speakerCount(SpeakerArr::kStereo);
+        outputChannelCount = speakerCount(SpeakerArr::kStereo);
+        engine.setNumInputs(inputChannelCount);
+        engine.setNumOutputs(outputChannelCount);
+        pushAllParameters();
+        engine.reset();
+        historyA.setSampleRate(sampleRate);
+        historyB.setSampleRate(sampleRate);
+        historyA.previousFreezeMode = parameterTable.toNormalized(FreezeMode, kFreezeOffMode);
+        historyB.previousFreezeMode = historyA.previousFreezeMode;
+        publishState();
+        return kResultOk;
+    });
+}
+
+tresult PLUGIN_API ReverbProcessor::terminate()
+{
+    return guarded([&]() -> tresult {
+        destroyDataExchange();
+        return AudioEffect::terminate();
+    });
+}
+
+tresult PLUGIN_API ReverbProcessor::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
+                                                       SpeakerArrangement* outputs, int32 numOuts)
+{
+    return guarded([&]() -> tresult {
+        if (numIns != 1 || numOuts != 1 || inputs == nullptr || outputs == nullptr)
+            return kResultFalse;
+        const int32 inCount = speakerCount(inputs[0]);
+        const int32 outCount = speakerCount(outputs[0]);
+        // Buses without channels, and any change while blocks run, are refused.
+        if (inCount == 0 || outCount == 0 || processingActive.load())
+            return kResultFalse;
+        const tresult result = AudioEffect::setBusArrangements(inputs, numIns, outputs, numOuts);
+        if (result != kResultOk)
+            return result;
+        engine.setNumInputs(inCount);
+        engine.setNumOutputs(outCount);
+        engine.reset();
+        inputChannelCount = inCount;
+        outputChannelCount = outCount;
+        return result;
+    });
+}
+
+tresult PLUGIN_API ReverbProcessor::canProcessSampleSize(int32 symbolicSampleSize)
+{
+    return symbolicSampleSize == kSample32 ? kResultTrue : kResultFalse;
+}
+
+uint32 PLUGIN_API ReverbProcessor::getLatencySamples() { return 0; }
+
+uint32 PLUGIN_API ReverbProcessor::getTailSamples() { return kInfiniteTail; }
+
+tresult PLUGIN_API ReverbProcessor::setupProcessing(ProcessSetup& setup)
+{
+    return guarded([&]() -> tresult {
+        const double rate = setup.sampleRate;
+        if (!(rate >= kMinSampleRate && rate <= kMaxSampleRate) || setup.symbolicSampleSize != kSample32 ||
+            processingActive.load())
+            return kResultFalse;
+        const auto sampleRate = static_cast<float>(rate);
+        engine.setSampleRate(sampleRate);
+        historyA.setSampleRate(sampleRate);
+        historyB.setSampleRate(sampleRate);
+        return AudioEffect::setupProcessing(setup);
+    });
+}
+
+tresult PLUGIN_API ReverbProcessor::setActive(TBool state)
+{
+    return guarded([&]() -> tresult {
+        if (state) {
+            if (dataExchange && !exchangeActivated) {
+                dataExchange->onActivate(processSetup);
+                exchangeActivated = true;
+            }
+            attachExchangeToAudio();
+            processingActive.store(true);
+        } else {
+            processingActive.store(false);
+            detachExchangeFromAudio();
+            if (dataExchange && exchangeActivated)
+                dataExchange->onDeactivate();
+            exchangeActivated = false;
+            applyPendingStateNow();
+        }
+        return AudioEffect::setActive(state);
+    });
+}
+
+//------------------------------------------------------------------------ connection
+
+tresult PLUGIN_API ReverbProcessor::connect(IConnectionPoint* other)
+{
+    return guarded([&]() -> tresult {
+        const tresult result = AudioEffect::connect(other);
+        if (result != kResultOk)
+            return result;
+        createDataExchange();
+        dataExchange->onConnect(other, getHostContext());
+        if (processingActive.load()) {
+            dataExchange->onActivate(processSetup);
+            exchangeActivated = true;
+            attachExchangeToAudio();
+        }
+        return kResultOk;
+    });
+}
+
+tresult PLUGIN_API ReverbProcessor::disconnect(IConnectionPoint* other)
+{
+    return guarded([&]() -> tresult {
+        // Only the peer we are connected to tears the exchange down.
+        if (other == nullptr || other != getPeer())
+            return kResultFalse;
+        destroyDataExchange();
+        return AudioEffect::disconnect(other);
+    });
+}
+
+void ReverbProcessor::createDataExchange()
+{
+    destroyDataExchange();
+    dataExchange = new DataExchangeHandler(
+        static_cast<IAudioProcessor*>(this),
+        [this](DataExchangeHandler::Config& config, const ProcessSetup& setup) {
+            return dataExchangeConfig(config, setup);
+        });
+}
+
+bool ReverbProcessor::dataExchangeConfig(DataExchangeHandler::Config& config, const ProcessSetup& /*setup*/)
+{
+    config.blockSize = sizeof(MeterBlock);
+    config.numBlocks = 1;
+    config.alignment = kMeterBlockAlignment;
+    config.userContextID = 0;
+    return true;
+}
+
+void ReverbProcessor::attachExchangeToAudio() noexcept
+{
+    audioExchange.store(exchangeActivated ? dataExchange : nullptr);
+}
+
+void ReverbProcessor::detachExchangeFromAudio() noexcept
+{
+    audioExchange.store(nullptr);
+    // A block that is publishing right now finishes before the handler may change.
+    while (audioUsesExchange.load())
+        std::this_thread::yield();
+    currentBlock = {nullptr, 0, kInvalidDataExchangeBlockID};
+}
+
+void ReverbProcessor::destroyDataExchange() noexcept
+{
+    detachExchangeFromAudio();
+    if (dataExchange == nullptr)
+        return;
+    try {
+        if (exchangeActivated)
+            dataExchange->onDeactivate();  // close the queue before the handler goes
+        if (IConnectionPoint* peer = getPeer())
+            dataExchange->onDisconnect(peer);
+    } catch (...) {
+    }
+    exchangeActivated = false;
+    delete dataExchange;
+    dataExchange = nullptr;
+}
+
+//------------------------------------------------------------------------ state
+
+tresult PLUGIN_API ReverbProcessor::setState(IBStream* stream)
+{
+    return guarded([&]() -> tresult {
+        StateImage image{};
+        if (!readStateStream(stream, image))
+            return kResultFalse;
+        cleanStateImage(image, normalizedDefaults(parameterTable));
+        if (processingActive.load())
+            pendingState.publish(image);  // the audio thread applies it before its next block
+        else
+            applyStateImage(image);
+        return kResultOk;
+    });
+}
+
+tresult PLUGIN_API ReverbProcessor::getState(IBStream* stream)
+{
+    return guarded([&]() -> tresult {
+        StateImage image{};
+        if (processingActive.load()) {
+            historySnapshotRequested.store(true);
+            const bool restoredNotYetApplied = pendingState.publications() != pendingApplied.load();
+            const bool read = restoredNotYetApplied ? pendingState.read(image) : publishedState.read(image);
+            if (!read)
+                return kResultFalse;
+        } else {
+            historyA.push(0, true);
+            historyB.push(0, true);
+            image = processorState;
+        }
+        return writeStateStream(stream, image) ? kResultOk : kResultFalse;
+    });
+}
+
+void ReverbProcessor::applyStateImage(const StateImage& image) noexcept
+{
+    processorState = image;
+    selectActiveSet();
+    historyA.push(0, true);
+    historyB.push(0, true);
+    engine.setTempo(static_cast<float>(cachedTempo));
+    pushAllParameters();
+    engine.reset();
+    publishState();
+}
+
+void ReverbProcessor::applyPendingStateNow() noexcept
+{
+    StateImage image{};
+    const uint32 published = pendingState.publications();
+    if (published != pendingTaken && pendingState.read(image)) {
+        pendingTaken = published;
+        applyStateImage(image);
+        pendingApplied.store(pendingTaken);
+    }
+}
+
+void ReverbProcessor::takePendingState() noexcept
+{
+    const uint32 published = pendingState.publications();
+    if (published == pendingTaken)
+        return;
+    StateImage image{};
+    if (!pendingState.tryRead(image))
+        return;  // the main thread is writing it: take it with the next block
+    pendingTaken = published;  // a newer image read meanwhile is only applied once more
+    applyStateImage(image);
+}
+
+void ReverbProcessor::publishState() noexcept { publishedState.publish(processorState); }
+
+void ReverbProcessor::selectActiveSet() noexcept
+{
+    const bool setB = selectsSetB(processorState[AB]);
+    activeSet = processorState.data() + (setB ? kSetBOffset : 0);
+    currentHistory = setB ? &historyB : &historyA;
+}
+
+//------------------------------------------------------------------------ block processing
+
+tresult PLUGIN_API ReverbProcessor::process(ProcessData& data)
+{
+    return guarded([&]() -> tresult {
+        if (data.symbolicSampleSize != kSample32)
+            return kResultFalse;
+        const int32 numSamples = std::max(data.numSamples, 0);
+        takePendingState();
+        if (historySnapshotRequested.exchange(false)) {
+            historyA.push(0, true);
+            historyB.push(0, true);
+        }
+
+        if (const ProcessContext* context = data.processContext) {
+            const double tempo = context->tempo;
+            if ((context->state & ProcessContext::kTempoValid) && tempo >= kMinTempo && tempo <= kMaxTempo &&
+                tempo != cachedTempo) {
+                cachedTempo = tempo;
+                engine.setTempo(static_cast<float>(tempo));
+            }
+        }
+        if (data.inputParameterChanges)
+            applyParameterChanges(*data.inputParameterChanges, numSamples);
+
+        if (data.numInputs > 0 && data.numOutputs > 0 && data.inputs && data.outputs)
+            processAudio(data, numSamples);
+        publishState();
+        pendingApplied.store(pendingTaken);
+        return kResultOk;
+    });
+}
+
+void ReverbProcessor::processAudio(ProcessData& data, int32 numSamples) noexcept
+{
+    AudioBusBuffers& in = data.inputs[0];
+    AudioBusBuffers& out = data.outputs[0];
+    if (!hasAllChannels(out))
+        return silence(out, numSamples);
+    if (!hasAllChannels(in))
+        return silence(out, numSamples);  // nothing to take the reverb's input from
+
+    if (in.numChannels != inputChannelCount) {
+        engine.setNumInputs(in.numChannels);
+        inputChannelCount = in.numChannels;
+    }
+    if (out.numChannels != outputChannelCount) {
+        engine.setNumOutputs(out.numChannels);
+        outputChannelCount = out.numChannels;
+    }
+    engine.process(in.channelBuffers32, out.channelBuffers32, numSamples);
+    out.silenceFlags = 0;
+
+    currentHistory->push(numSamples, false);
+    addRelaxed(elapsedSeconds, static_cast<float>(numSamples) / static_cast<float>(processSetup.sampleRate));
+    if (engine.meterReady) {
+        engine.meterReady = 0;
+        publishMeters();
+    }
+}
+
+void ReverbProcessor::publishMeters() noexcept
+{
+    audioUsesExchange.store(true);
+    if (DataExchangeHandler* handler = audioExchange.load()) {
+        if (currentBlock.blockID == kInvalidDataExchangeBlockID)
+            acquireExchangeBlock();
+        if (currentBlock.blockID != kInvalidDataExchangeBlockID && currentBlock.data != nullptr) {
+            const MeterBlock block{&elapsedSeconds,     engine.inputLevelL,  engine.inputLevelR,
+                                   engine.outputLevelL, engine.outputLevelR, appliedValues,
+                                   publishedState.entries()};
+            std::memcpy(currentBlock.data, &block, sizeof(block));
+            handler->sendCurrentBlock();
+            acquireExchangeBlock();
+        }
+    }
+    audioUsesExchange.store(false);
+}
+
+// Audio thread: only the handler handed over for processing is used here.
+void ReverbProcessor::acquireExchangeBlock() noexcept
+{
+    DataExchangeHandler* handler = audioExchange.load();
+    currentBlock = handler ? handler->getCurrentOrNewBlock()
+                           : DataExchangeBlock{nullptr, 0, kInvalidDataExchangeBlockID};
+}
+
+void ReverbProcessor::applyParameterChanges(IParameterChanges& changes, int32 numSamples) noexcept
+{
+    const int32 count = changes.getParameterCount();
+    for (int32 index = 0; index < count; ++index) {
+        IParamValueQueue* queue = changes.getParameterData(index);
+        if (queue == nullptr)
+            continue;
+        const int32 points = queue->getPointCount();
+        int32 offset = 0;
+        ParamValue value = 0.0;
+        if (points <= 0 || queue->getPoint(points - 1, offset, value) != kResultOk)
+            continue;
+        const ParamID id = queue->getParameterId();
+        if (id >= FreezeOff && id <= Paste)
+            runCommand(static_cast<int32>(id), numSamples);  // acts whatever the value
+        else if (id < static_cast<ParamID>(kValueSlotCount) && !isProcessorOnly(id) && !std::isnan(value))
+            applyValueChange(static_cast<int32>(id), toHostRange(value));
+    }
+}
+
+void ReverbProcessor::applyValueChange(int32 id, float value) noexcept
+{
+    if (id == AB || id == Bypass) {
+        processorState[id] = value;
+        storeRelaxed(appliedValues[id], value);
+        if (id == AB) {
+            selectActiveSet();
+            pushAllParameters();
+        } else {
+            applyParameter(id, parameterTable.toPlain(id, value), value);
+        }
+        return;
+    }
+    activeSet[id] = value;
+    if (sameValue(value, loadRelaxed(appliedValues[id])))
+        return;
+    storeRelaxed(appliedValues[id], value);
+    const float plain = parameterTable.plainValue(id, activeSet);
+    switch (id) {
+    case PredelayNotesMenu:
+        activeSet[PredelayNotes] = parameterTable.toNormalized(PredelayNotes, plain);
+        break;
+    case PredelayNotes:
+        activeSet[PredelayNotesMenu] = value;
+        break;
+    case FlutterNotesMenu:
+        activeSet[FlutterNotes] = parameterTable.toNormalized(FlutterNotes, plain);
+        break;
+    case FlutterNotes:
+        activeSet[FlutterNotesMenu] = value;
+        break;
+    case LoadPreset:
+        parameterTable.applyPreset(activeSet, toInteger(plain));
+        pushAllParameters();
+        return;
+    default:
+        break;
+    }
+    applyParameter(id, plain, value);
+}
+
+void ReverbProcessor::runCommand(int32 id, int32 numSamples) noexcept
+{
+    switch (id) {
+    case FreezeOff:
+    case FreezeSust:
+    case FreezeAdd:
+    case FreezeRepl: {
+        static constexpr int32 kModeOfCommand[] = {0, 1, 3, 2};
+        const float mode = toggleFreezeMode(kModeOfCommand[id - FreezeOff]);
+        applyParameter(FreezeMode, mode, activeSet[FreezeMode]);
+        break;
+    }
+    case NextPreset:
+    case PreviousPreset: {
+        const float current = activeSet[LoadPreset];
+        float next = 0.0f;
+        if (id == NextPreset)
+            next = current == 1.0f ? 0.0f : parameterTable.plainValue(LoadPreset, activeSet) + 1.0f;
+        else
+            next = current == 0.0f ? static_cast<float>(kLastPreset)
+                                   : parameterTable.plainValue(LoadPreset, activeSet) - 1.0f;
+        loadPresetIntoActiveSet(parameterTable.toNormalized(LoadPreset, next));
+        break;
+    }
+    case NextRoom:
+    case PreviousRoom: {
+        const float step = id == NextRoom ? 1.0f : -1.0f;
+        const float room = parameterTable.plainValue(RoomShape, activeSet) + step;
+        activeSet[RoomShape] = cleanSlotValue(RoomShape, parameterTable.toNormalized(RoomShape, room),
+                                              parameterTable.defaultNormalized(RoomShape));
+        applyParameter(RoomShape, parameterTable.plainValue(RoomShape, activeSet), activeSet[RoomShape]);
+        break;
+    }
+    case Undo:
+    case Redo:
+        currentHistory->push(numSamples, true);
+        if (id == Undo)
+            currentHistory->undo();
+        else
+            currentHistory->redo();
+        pushAllParameters();
+        break;
+    case Paste:
+        paste();
+        currentHistory->push(numSamples, true);
+        break;
+    default:
+        break;
+    }
+}
+
+void ReverbProcessor::loadPresetIntoActiveSet(float presetNormalized) noexcept
+{
+    activeSet[LoadPreset] = presetNormalized;
+    const float preset = parameterTable.plainValue(LoadPreset, activeSet);
+    parameterTable.applyPreset(activeSet, toInteger(preset));
+    pushAllParameters();
+}
+
+void ReverbProcessor::paste() noexcept
+{
+    const bool fromA = !selectsSetB(processorState[AB]);
+    float* source = fromA ? setAValues : setBValues;
+    float* target = fromA ? setBValues : setAValues;
+    std::copy(source, source + kSetSlotCount, target);
+    ParameterHistory& sourceHistory = fromA ? historyA : historyB;
+    ParameterHistory& targetHistory = fromA ? historyB : historyA;
+    targetHistory.previousFreezeMode = sourceHistory.previousFreezeMode;
+    processorState[AB] = fromA ? 1.0f : 0.0f;
+    selectActiveSet();
+}
+
+float ReverbProcessor::toggleFreezeMode(int32 mode) noexcept
+{
+    const float current = parameterTable.plainValue(FreezeMode, activeSet);
+    if (mode == toInteger(current + 0.5f))
+        std::swap(activeSet[FreezeMode], currentHistory->previousFreezeMode);
+    else {
+        currentHistory->previousFreezeMode = activeSet[FreezeMode];
+        activeSet[FreezeMode] = parameterTable.toNormalized(FreezeMode, static_cast<float>(mode));
+    }
+    return parameterTable.plainValue(FreezeMode, activeSet);
+}
+
+void ReverbProcessor::pushAllParameters() noexcept
+{
+    for (int32 id = 0; id < kValueSlotCount; ++id) {
+        const float* set = id < kFirstSetSlot ? processorState.data() : activeSet;
+        applyParameter(id, parameterTable.plainValue(id, set), set[id]);
+    }
+}
+
+void ReverbProcessor::applyParameter(int32 id, float plain, float normalized) noexcept
+{
+    const auto partner = [this](int32 partnerId) { return parameterTable.plainValue(partnerId, activeSet); };
+    switch (id) {
+    case Bypass: engine.setBypass(toInteger(plain) != 0); break;
+    case RoomShape: engine.setRoomShape(toInteger(plain), toInteger(plain)); break;
+    case DecayTime: engine.setDecayTime(plain); break;
+    case AcoustWetness: engine.setRoomSizeAndWetness(partner(RoomSize), plain); break;
+    case RoomSize: engine.setRoomSizeAndWetness(plain, partner(AcoustWetness)); break;
+    case LoDecayFreq: engine.setDecayFrequencies(plain, partner(HiDecayFreq)); break;
+    case HiDecayFreq: engine.setDecayFrequencies(partner(LoDecayFreq), plain); break;
+    case LoDecayRate: engine.setDecayRates(plain, partner(HiDecayRate)); break;
+    case HiDecayRate: engine.setDecayRates(partner(LoDecayRate), plain); break;
+    case Headphones: engine.setStereoSpread(partner(Speakers), plain); break;
+    case Speakers: engine.setStereoSpread(plain, partner(Headphones)); break;
+    case OutputGain: engine.setOutputGain(plain); break;
+    case LineCount: engine.setLineCount(toInteger(plain)); break;
+    case PredelayTime: engine.setPredelayTime(plain, normalized > 0.0f ? 1 : 0); break;
+    case PredelayNotesMenu:
+    case PredelayNotes: engine.setPredelayNote(plain); break;
+    case PredelaySync: engine.setPredelaySync(toInteger(plain) != 0); break;
+    case FlutterTime: engine.setFlutterTime(plain, normalized > 0.0f ? 1 : 0); break;
+    case FlutterPersist: engine.setFlutterPersist(plain); break;
+    case FlutterNotesMenu:
+    case FlutterNotes: engine.setFlutterNote(plain); break;
+    case FlutterSync: engine.setFlutterSync(toInteger(plain) != 0); break;
+    case DryWet: engine.setDryWet(plain); break;
+    case FreezeMode:
+        engine.setFreezeMode(toInteger(plain), &activeSet[FreezeWetRef], &activeSet[FreezeFeedbackRef]);
+        break;
+    case FreezeHiLo:
+    case FreezeWetOnly:
+    case FreezeEchos:
+        // The value arrived in the active set with its two partners.
+        engine.setFreezeOptions(false, toInteger(partner(FreezeHiLo)) != 0, toInteger(partner(FreezeWetOnly)) != 0,
+                                toInteger(partner(FreezeEchos)) != 0);
+        break;
+    case HiLoMode: engine.setHiLoMode(toInteger(plain)); break;
+    default: break;  // AB, the reserved slot, the freeze levels and Load Preset drive no setter
+    }
+}
+
+}  // namespace Steinberg::Vst

@@ -1,0 +1,108 @@
+// Hosts may save and restore the processor state on their main thread while the audio thread
+// runs blocks, and the controller reads the published state meanwhile. Built also with the
+// thread sanitizer: any data race fails the run.
+#include "processor/StateStream.h"
+#include "tests/processor/InProcessHost.h"
+
+#include "public.sdk/source/common/memorystream.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace {
+
+using inprocess::ProcessorUnderTest;
+
+// An image whose entries 3..12 all hold one "generation" value: a torn image would mix two.
+StateImage generationImage(int generation)
+{
+    StateImage image{};
+    const float value = static_cast<float>(generation % 1000) / 1000.0f;
+    for (int entry = 0; entry < kStateEntries; ++entry)
+        image[entry] = 0.5f;
+    for (int id = 3; id <= 12; ++id)
+        image[id] = value;
+    image[0] = 0.0f;
+    image[1] = 0.0f;
+    image[14] = 1.0f;
+    image[FreezeFeedbackRef] = image[FreezeWetRef] = -1.0f;
+    image[FreezeFeedbackRef + kSetBOffset] = image[FreezeWetRef + kSetBOffset] = -1.0f;
+    return image;
+}
+
+TEST(ProcessorThreads, StateSavedAndRestoredWhileBlocksRun)
+{
+    ProcessorUnderTest plugin;
+    ASSERT_TRUE(plugin.start());
+    auto& component = plugin.component;
+    auto& processor = plugin.processor;
+    processor->setProcessing(true);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
+    std::thread audio([&] {
+        for (int n = 0; !stop.load(); ++n) {
+            plugin.processNoise(n);
+            blocks.store(n + 1);
+        }
+    });
+
+    int torn = 0;
+    int unclean = 0;
+    int generation = 0;
+    // At least 400 restores and enough blocks for meter publications on the way.
+    while (++generation <= 400 || (blocks.load() < 300 && generation < 1000000)) {
+        MemoryStream restore;
+        writeStateStream(&restore, generationImage(generation));
+        restore.seek(0, IBStream::kIBSeekSet, nullptr);
+        ASSERT_EQ(component->setState(&restore), kResultOk);
+
+        MemoryStream saved;
+        ASSERT_EQ(component->getState(&saved), kResultOk);
+        saved.seek(0, IBStream::kIBSeekSet, nullptr);
+        StateImage image{};
+        ASSERT_TRUE(readStateStream(&saved, image));
+        for (int id = 4; id <= 12; ++id)
+            torn += image[id] != image[3] ? 1 : 0;
+        for (float value : image)
+            unclean += std::isnan(value) ? 1 : 0;
+
+        // What the controller does with a delivered block, on this (the main) thread.
+        MeterBlock block{};
+        if (plugin.host.exchange.lastBlock(block)) {
+            for (int entry = 0; entry < kStateEntries; ++entry)
+                unclean += std::isnan(std::atomic_ref<float>(block.processorState[entry]).load(std::memory_order_relaxed));
+            for (int id = 0; id < kValueSlotCount; ++id)
+                std::atomic_ref<float>(block.appliedValues[id]).store(0.25f, std::memory_order_relaxed);
+            std::atomic_ref<float>(*block.elapsedSeconds).store(0.0f, std::memory_order_relaxed);
+        }
+        std::this_thread::yield();
+    }
+    stop.store(true);
+    audio.join();
+
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(unclean, 0);
+    MeterBlock block{};
+    EXPECT_TRUE(plugin.host.exchange.lastBlock(block));
+    processor->setProcessing(false);
+    EXPECT_EQ(component->setActive(false), kResultOk);
+    // Once inactive the last restored state is in force.
+    MemoryStream saved;
+    ASSERT_EQ(component->getState(&saved), kResultOk);
+    saved.seek(0, IBStream::kIBSeekSet, nullptr);
+    StateImage image{};
+    ASSERT_TRUE(readStateStream(&saved, image));
+    EXPECT_EQ(image[3], generationImage(generation - 1)[3]);
+    EXPECT_EQ(plugin.connection->disconnect(&plugin.peer), kResultOk);
+    EXPECT_EQ(component->terminate(), kResultOk);
+}
+
+}  // namespace
