@@ -23,6 +23,29 @@ inline int32_t wrapAt(int32_t position, int32_t length)
     return position >= length ? position - length : position;
 }
 
+// Where one tap of each of a channel's kMaxLines lines writes this tick, and
+// (advanceReads) where each line is read before its read position moves on.
+// Independent lanes, which the compiler vectorises. Lines
+// beyond the count in use are one-sample rings with zero taps, so their lanes
+// compute harmless positions nothing uses.
+void tapPositions(
+    const int32_t* __restrict readPos, const int32_t* __restrict length, const int32_t* __restrict tap,
+    int32_t* __restrict at) noexcept
+{
+    for (int32_t l = 0; l < TapDelayNetwork::kMaxLines; ++l)
+        at[l] = wrapAt(readPos[l] + tap[l], length[l]);
+}
+
+void advanceReads(
+    int32_t* __restrict readPos, const int32_t* __restrict length, int32_t* __restrict readAt) noexcept
+{
+    for (int32_t l = 0; l < TapDelayNetwork::kMaxLines; ++l)
+    {
+        readAt[l] = readPos[l];
+        readPos[l] = wrapAt(readPos[l] + 1, length[l]);
+    }
+}
+
 }  // namespace
 
 TapDelayNetwork::TapDelayNetwork() : tickFunction(&TapDelayNetwork::tickSingle) {}
@@ -183,55 +206,75 @@ void TapDelayNetwork::stepCrossfade() noexcept
     nextSet = pendingSet;  // the queued set fades in at once
 }
 
-void TapDelayNetwork::tickSingle(const float* feedbackIn, float input, float* lineOut,
-                                 int32_t channel) noexcept
+// Both ticks work in two passes: first every line's positions and injected
+// input (independent lanes, vectorised), then the ring accesses, one ring
+// after the other in the order the taps are written.
+void TapDelayNetwork::tickSingle(const float* __restrict feedbackIn, float input,
+                                 float* __restrict lineOut, int32_t channel) noexcept
 {
-    float* const* channelRings = rings[channel];
-    const int32_t* inTap = inputTaps[currentSet][channel];
-    const int32_t* fbTap = feedbackTaps[currentSet][channel];
-    const float* gain = injectionGains[currentSet][channel];
+    enum { kFeedback, kInput, kRead };
+    int32_t at[3][kMaxLines];
     int32_t* pos = readPos[channel];
     const int32_t* length = ringLength[channel];
-    for (int32_t l = 0; l < numLines; ++l)
+    tapPositions(pos, length, feedbackTaps[currentSet][channel], at[kFeedback]);
+    tapPositions(pos, length, inputTaps[currentSet][channel], at[kInput]);
+    advanceReads(pos, length, at[kRead]);
+
+    const float* __restrict gain = injectionGains[currentSet][channel];
+    float injected[kMaxLines];
+    for (int32_t l = 0; l < kMaxLines; ++l)
+        injected[l] = input * gain[l];
+
+    float* const* channelRings = rings[channel];
+    const int32_t lines = numLines;
+    for (int32_t l = 0; l < lines; ++l)
     {
         float* ring = channelRings[l];
-        const int32_t p = pos[l];
-        const int32_t n = length[l];
-        ring[wrapAt(p + fbTap[l], n)] += feedbackIn[l];
-        ring[wrapAt(p + inTap[l], n)] += input * gain[l];
-        lineOut[l] = ring[p];
-        ring[p] = 0.0f;
-        pos[l] = wrapAt(p + 1, n);
+        ring[at[kFeedback][l]] += feedbackIn[l];
+        ring[at[kInput][l]] += injected[l];
+        lineOut[l] = ring[at[kRead][l]];
+        ring[at[kRead][l]] = 0.0f;
     }
 }
 
-void TapDelayNetwork::tickCrossfading(const float* feedbackIn, float input, float* lineOut,
-                                      int32_t channel) noexcept
+void TapDelayNetwork::tickCrossfading(const float* __restrict feedbackIn, float input,
+                                      float* __restrict lineOut, int32_t channel) noexcept
 {
     const float a = crossfade;
     const float b = 1.0f - a;
     dryGain = b * setDryGain[nextSet] + a * setDryGain[currentSet];
-    float* const* channelRings = rings[channel];
-    const int32_t* oldIn = inputTaps[currentSet][channel];
-    const int32_t* oldFb = feedbackTaps[currentSet][channel];
-    const float* oldGain = injectionGains[currentSet][channel];
-    const int32_t* newIn = inputTaps[nextSet][channel];
-    const int32_t* newFb = feedbackTaps[nextSet][channel];
-    const float* newGain = injectionGains[nextSet][channel];
+
+    enum { kOldFeedback, kOldInput, kNewFeedback, kNewInput, kRead };
+    int32_t at[5][kMaxLines];
     int32_t* pos = readPos[channel];
     const int32_t* length = ringLength[channel];
-    for (int32_t l = 0; l < numLines; ++l)
+    tapPositions(pos, length, feedbackTaps[currentSet][channel], at[kOldFeedback]);
+    tapPositions(pos, length, inputTaps[currentSet][channel], at[kOldInput]);
+    tapPositions(pos, length, feedbackTaps[nextSet][channel], at[kNewFeedback]);
+    tapPositions(pos, length, inputTaps[nextSet][channel], at[kNewInput]);
+    advanceReads(pos, length, at[kRead]);
+
+    const float* __restrict oldGain = injectionGains[currentSet][channel];
+    const float* __restrict newGain = injectionGains[nextSet][channel];
+    float oldInjected[kMaxLines];
+    float newInjected[kMaxLines];
+    for (int32_t l = 0; l < kMaxLines; ++l)
+    {
+        oldInjected[l] = input * oldGain[l] * a;
+        newInjected[l] = input * newGain[l] * b;
+    }
+
+    float* const* channelRings = rings[channel];
+    const int32_t lines = numLines;
+    for (int32_t l = 0; l < lines; ++l)
     {
         float* ring = channelRings[l];
-        const int32_t p = pos[l];
-        const int32_t n = length[l];
-        ring[wrapAt(p + oldFb[l], n)] += feedbackIn[l] * a;
-        ring[wrapAt(p + oldIn[l], n)] += input * oldGain[l] * a;
-        ring[wrapAt(p + newFb[l], n)] += b * feedbackIn[l];
-        ring[wrapAt(p + newIn[l], n)] += input * newGain[l] * b;
-        lineOut[l] = ring[p];
-        ring[p] = 0.0f;
-        pos[l] = wrapAt(p + 1, n);
+        ring[at[kOldFeedback][l]] += feedbackIn[l] * a;
+        ring[at[kOldInput][l]] += oldInjected[l];
+        ring[at[kNewFeedback][l]] += b * feedbackIn[l];
+        ring[at[kNewInput][l]] += newInjected[l];
+        lineOut[l] = ring[at[kRead][l]];
+        ring[at[kRead][l]] = 0.0f;
     }
 }
 
