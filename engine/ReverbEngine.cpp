@@ -81,60 +81,80 @@ void publishPair(float* peaks, int32_t count, float& left, float& right) noexcep
 
 }  // namespace
 
+namespace {
+
+using Matrix = float[ReverbEngine::kMaxLines][ReverbEngine::kMaxLines];
+
 // fb = gain x (floor + lineOut x M): the line outputs as a row vector times the
-// feedback matrix. All 16 columns are computed; beyond the line count the
-// matrix is zero and nothing reads the result.
-float ReverbEngine::feedThroughMatrix(const float* lineOut, int32_t lines, float gain,
-                                      float* fb) const noexcept
+// feedback matrix; returns the energy of fb over the lines in use. All 16
+// columns are computed; beyond the line count the matrix is zero and nothing
+// reads the result. Plain loops the compiler vectorises; every build sums in
+// the same order (no fused multiply-add), so the result does not depend on the
+// processor.
+inline float matrixProduct(const Matrix& matrix, const float* __restrict lineOut, int32_t lines,
+                           float gain, float* __restrict fb) noexcept
 {
-#ifdef HALLMERE_HAS_SSE
-    __m128 a0 = _mm_set1_ps(engine_limits::kFloor);
-    __m128 a1 = a0;
-    __m128 a2 = a0;
-    __m128 a3 = a0;
+    // Two accumulators of eight columns each (compiler vector types: one
+    // register each with AVX, two without).
+    using Lanes = float __attribute__((vector_size(8 * sizeof(float))));
+    constexpr size_t kHalf = sizeof(Lanes);
+    Lanes low = {};
+    Lanes high = {};
+    low += engine_limits::kFloor;
+    high += engine_limits::kFloor;
     for (int32_t row = 0; row < lines; ++row)
     {
-        const __m128 v = _mm_set1_ps(lineOut[row]);
-        const float* m = feedbackMatrix[row];
-        a0 = _mm_add_ps(a0, _mm_mul_ps(v, _mm_load_ps(m)));
-        a1 = _mm_add_ps(a1, _mm_mul_ps(v, _mm_load_ps(m + 4)));
-        a2 = _mm_add_ps(a2, _mm_mul_ps(v, _mm_load_ps(m + 8)));
-        a3 = _mm_add_ps(a3, _mm_mul_ps(v, _mm_load_ps(m + 12)));
+        const float v = lineOut[row];
+        Lanes m0;
+        Lanes m1;
+        std::memcpy(&m0, matrix[row], kHalf);
+        std::memcpy(&m1, matrix[row] + 8, kHalf);
+        low += v * m0;
+        high += v * m1;
     }
-    const __m128 g = _mm_set1_ps(gain);
-    a0 = _mm_mul_ps(g, a0);
-    a1 = _mm_mul_ps(g, a1);
-    a2 = _mm_mul_ps(g, a2);
-    a3 = _mm_mul_ps(g, a3);
-    _mm_storeu_ps(fb, a0);
-    _mm_storeu_ps(fb + 4, a1);
-    _mm_storeu_ps(fb + 8, a2);
-    _mm_storeu_ps(fb + 12, a3);
-    // Energy of the lines in use (the columns beyond hold gain x floor only).
-    __m128 e = _mm_add_ps(_mm_mul_ps(a0, a0), _mm_mul_ps(a1, a1));
-    if (lines > 8)
-        e = _mm_add_ps(e, _mm_add_ps(_mm_mul_ps(a2, a2), _mm_mul_ps(a3, a3)));
-    alignas(16) float parts[4];
-    _mm_store_ps(parts, e);
-    return (parts[0] + parts[1]) + (parts[2] + parts[3]);
-#else
-    float acc[kMaxLines];
-    std::fill_n(acc, kMaxLines, engine_limits::kFloor);
-    for (int32_t row = 0; row < lines; ++row)
-        for (int32_t j = 0; j < kMaxLines; ++j)
-            acc[j] += lineOut[row] * feedbackMatrix[row][j];
-    float energy = 0.0f;
-    for (int32_t j = 0; j < kMaxLines; ++j)
+    low = gain * low;
+    high = gain * high;
+    std::memcpy(fb, &low, kHalf);
+    std::memcpy(fb + 8, &high, kHalf);
+    // Four partial sums over columns i, i+4, i+8, i+12, added pairwise.
+    float e[4];
+    for (int32_t i = 0; i < 4; ++i)
     {
-        fb[j] = gain * acc[j];
-        if (j < lines)
-            energy += fb[j] * fb[j];
+        e[i] = fb[i] * fb[i] + fb[i + 4] * fb[i + 4];
+        if (lines > 8)
+            e[i] = e[i] + (fb[i + 8] * fb[i + 8] + fb[i + 12] * fb[i + 12]);
     }
-    return energy;
-#endif
+    return (e[0] + e[1]) + (e[2] + e[3]);
 }
 
-ReverbEngine::ReverbEngine() : perSample(&ReverbEngine::processReverb)
+float matrixProductDefault(const Matrix& matrix, const float* lineOut, int32_t lines, float gain,
+                           float* fb) noexcept
+{
+    return matrixProduct(matrix, lineOut, lines, gain, fb);
+}
+
+#if defined(__x86_64__)
+// The same, eight columns per instruction where the processor has AVX.
+__attribute__((target("avx"))) float matrixProductAvx(const Matrix& matrix, const float* lineOut,
+                                                      int32_t lines, float gain, float* fb) noexcept
+{
+    return matrixProduct(matrix, lineOut, lines, gain, fb);
+}
+#endif
+
+}  // namespace
+
+ReverbEngine::MatrixProduct ReverbEngine::selectMatrixProduct() noexcept
+{
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx"))
+        return &matrixProductAvx;
+#endif
+    return &matrixProductDefault;
+}
+
+ReverbEngine::ReverbEngine()
+    : perSample(&ReverbEngine::processReverb), feedThroughMatrix(selectMatrixProduct())
 {
     filterBank16.setNumLines(16);
     filterBank8.setNumLines(8);
@@ -369,10 +389,13 @@ void ReverbEngine::processReverb(const float* const* in, float* const* out, int3
     tapNetwork.stepCrossfade();
     trackFreezeLevels();
 
+    // Fewer inputs than outputs repeat cyclically; surplus inputs are ignored.
+    int32_t source = 0;
     for (int32_t k = 0; k < channels; ++k)
     {
-        // Fewer inputs than outputs repeat cyclically; surplus inputs are ignored.
-        const float x = numInputs > 0 ? sanitizeInput(in[k % numInputs][i]) : 0.0f;
+        const float x = numInputs > 0 ? sanitizeInput(in[source][i]) : 0.0f;
+        if (++source >= numInputs)
+            source = 0;
         channelInputs[k] = x;
         tapNetwork.tick(feedbackVectors[k], x * inputGain, lineOutputs[k], k);
         decayFilters->process(lineOutputs[k], k);
@@ -401,7 +424,7 @@ void ReverbEngine::processReverb(const float* const* in, float* const* out, int3
         float wetSum = 0.0f;
         for (int32_t row = 0; row < lines; ++row)
             wetSum += lo[row];
-        energy += feedThroughMatrix(lo, lines, loopGain, feedbackVectors[k]);
+        energy += feedThroughMatrix(feedbackMatrix, lo, lines, loopGain, feedbackVectors[k]);
         out[k][i] = (channelInputs[k] * dry + wetSum * wetLevelGain) * post;
     }
     loopEnergy = energy;}

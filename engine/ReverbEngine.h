@@ -120,7 +120,9 @@ private:
     void applyOutputShape() noexcept;
     void clearLoop() noexcept;
     // Writes one channel's feedback vector; returns its energy.
-    float feedThroughMatrix(const float* lineOut, int32_t lines, float gain, float* fb) const noexcept;
+    using MatrixProduct = float (*)(const float (&matrix)[kMaxLines][kMaxLines], const float* lineOut,
+                                    int32_t lines, float gain, float* fb) noexcept;
+    static MatrixProduct selectMatrixProduct() noexcept;
     void applyFreezeFlags() noexcept;
     void takeOrStoreReferences(float* wetRef, float* feedbackRef) noexcept;
     template <typename Call>
@@ -176,6 +178,7 @@ private:
     int32_t rotatingLineCount = 0;
     bool bypass = false;
     PerSample perSample;
+    MatrixProduct feedThroughMatrix;  // chosen once for the processor
     float loopEnergy = 1e-25f;  // feedbackEnergy of the vectors, kept as they are made
     float wetLevelGain = 1.0f;
     float feedbackLevelGain = 1.0f;
