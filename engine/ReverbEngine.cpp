@@ -85,6 +85,25 @@ namespace {
 
 using Matrix = float[ReverbEngine::kMaxLines][ReverbEngine::kMaxLines];
 
+// Eight lines at a time in the compiler's vector types: one register with AVX,
+// two without. Loads and stores go through memcpy, so rows need no alignment.
+constexpr int32_t kLanes = 8;
+using FloatLanes = float __attribute__((vector_size(kLanes * sizeof(float))));
+using IntLanes = int32_t __attribute__((vector_size(kLanes * sizeof(int32_t))));
+
+// (Vectors pass by reference: by value their calling convention would depend
+// on the instruction set.)
+template <typename Lanes, typename T>
+inline void loadLanes(Lanes& v, const T* from) noexcept
+{
+    std::memcpy(&v, from, sizeof(v));
+}
+
+inline void storeLanes(float* to, const FloatLanes& v) noexcept
+{
+    std::memcpy(to, &v, sizeof(v));
+}
+
 // fb = gain x (floor + lineOut x M): the line outputs as a row vector times the
 // feedback matrix; returns the energy of fb over the lines in use. All 16
 // columns are computed; beyond the line count the matrix is zero and nothing
@@ -94,28 +113,23 @@ using Matrix = float[ReverbEngine::kMaxLines][ReverbEngine::kMaxLines];
 inline float matrixProduct(const Matrix& matrix, const float* __restrict lineOut, int32_t lines,
                            float gain, float* __restrict fb) noexcept
 {
-    // Two accumulators of eight columns each (compiler vector types: one
-    // register each with AVX, two without).
-    using Lanes = float __attribute__((vector_size(8 * sizeof(float))));
-    constexpr size_t kHalf = sizeof(Lanes);
-    Lanes low = {};
-    Lanes high = {};
+    static_assert(ReverbEngine::kMaxLines == 2 * kLanes);
+    FloatLanes low = {};
+    FloatLanes high = {};
     low += engine_limits::kFloor;
     high += engine_limits::kFloor;
     for (int32_t row = 0; row < lines; ++row)
     {
         const float v = lineOut[row];
-        Lanes m0;
-        Lanes m1;
-        std::memcpy(&m0, matrix[row], kHalf);
-        std::memcpy(&m1, matrix[row] + 8, kHalf);
+        FloatLanes m0;
+        FloatLanes m1;
+        loadLanes(m0, matrix[row]);
+        loadLanes(m1, matrix[row] + kLanes);
         low += v * m0;
         high += v * m1;
     }
-    low = gain * low;
-    high = gain * high;
-    std::memcpy(fb, &low, kHalf);
-    std::memcpy(fb + 8, &high, kHalf);
+    storeLanes(fb, gain * low);
+    storeLanes(fb + kLanes, gain * high);
     // Four partial sums over columns i, i+4, i+8, i+12, added pairwise.
     float e[4];
     for (int32_t i = 0; i < 4; ++i)
@@ -351,18 +365,32 @@ void ReverbEngine::process(const float* const* in, float* const* out, int32_t nu
     if ((in == nullptr && numInputs > 0) || (out == nullptr && numOutputs > 0))
         numSamples = 0;
 
+    // Input peaks before any output is written (in-place buffers), output
+    // peaks after the block.
+    for (int32_t j = 0; j < activeInputs; ++j)
+    {
+        float peak = inputPeaks[j];
+        for (int32_t i = 0; i < numSamples; ++i)
+        {
+            const float level = std::min(std::fabs(in[j][i]), engine_limits::kInputCeiling);
+            peak = std::max(peak, level);  // a NaN leaves the peak alone
+        }
+        inputPeaks[j] = peak;
+    }
+
     const int32_t outputs = activeOutputs;
     for (int32_t i = 0; i < numSamples; ++i)
     {
         stepRamps();
-        for (int32_t j = 0; j < activeInputs; ++j)
-        {
-            const float level = std::min(std::fabs(in[j][i]), engine_limits::kInputCeiling);
-            inputPeaks[j] = std::max(inputPeaks[j], level);  // a NaN leaves the peak alone
-        }
         (this->*perSample)(in, out, i);
-        for (int32_t j = 0; j < outputs; ++j)
-            outputPeaks[j] = std::max(outputPeaks[j], std::fabs(out[j][i]));
+    }
+
+    for (int32_t j = 0; j < outputs; ++j)
+    {
+        float peak = outputPeaks[j];
+        for (int32_t i = 0; i < numSamples; ++i)
+            peak = std::max(peak, std::fabs(out[j][i]));
+        outputPeaks[j] = peak;
     }
 
     // Outputs beyond the allocation stay silent; cleared last, after every
@@ -401,16 +429,25 @@ void ReverbEngine::processReverb(const float* const* in, float* const* out, int3
         decayFilters->process(lineOutputs[k], k);
     }
 
-    // Cross-channel rotation of every line that is not a multiple of 3.
+    // Cross-channel rotation of every line that is not a multiple of 3: the
+    // channel takes the next channel's value, the last channel channel 0's.
     if (channels > 1)
     {
-        for (int32_t r = 0; r < rotatingLineCount; ++r)
+        float first[kMaxLines];
+        std::copy_n(lineOutputs[0], kMaxLines, first);
+        for (int32_t k = 0; k < channels; ++k)
         {
-            const int32_t l = rotatingLines[r];
-            const float first = lineOutputs[0][l];
-            for (int32_t k = 0; k + 1 < channels; ++k)
-                lineOutputs[k][l] = lineOutputs[k + 1][l];
-            lineOutputs[channels - 1][l] = first;
+            const float* from = k + 1 < channels ? lineOutputs[k + 1] : first;
+            for (int32_t l = 0; l < kMaxLines; l += kLanes)
+            {
+                FloatLanes kept;
+                FloatLanes moved;
+                IntLanes moves;
+                loadLanes(kept, lineOutputs[k] + l);
+                loadLanes(moved, from + l);
+                loadLanes(moves, rotates + l);
+                storeLanes(lineOutputs[k] + l, moves != 0 ? moved : kept);
+            }
         }
     }
 

@@ -174,8 +174,7 @@ private:
     int32_t capacityInputs = 0;
     int32_t capacityOutputs = 0;
     int32_t lineCount = 0;
-    int32_t rotatingLines[kMaxLines] = {};
-    int32_t rotatingLineCount = 0;
+    int32_t rotates[kMaxLines] = {};  // 1: the line moves one channel down each sample
     bool bypass = false;
     PerSample perSample;
     MatrixProduct feedThroughMatrix;  // chosen once for the processor

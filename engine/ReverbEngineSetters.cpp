@@ -55,10 +55,8 @@ void ReverbEngine::setLineCount(int32_t count) noexcept
         for (int32_t j = 0; j < lines; ++j)
             feedbackMatrix[k][j] = lines == 8 ? kFeedbackMatrix8[k][j] : kFeedbackMatrix16[k][j];
 
-    rotatingLineCount = 0;
-    for (int32_t l = 1; l < lines; ++l)
-        if (l % 3 != 0)
-            rotatingLines[rotatingLineCount++] = l;
+    for (int32_t l = 0; l < kMaxLines; ++l)
+        rotates[l] = l < lines && l % 3 != 0 ? 1 : 0;
 
     decayFilters = lines == 8 ? &filterBank8 : &filterBank16;
     decayFilters->reset();
