@@ -23,23 +23,25 @@ inline int32_t wrapAt(int32_t position, int32_t length)
     return position >= length ? position - length : position;
 }
 
-// Where one tap of each of a channel's kMaxLines lines writes this tick, and
+// Where one tap of each of a channel's first Lanes lines writes this tick, and
 // (advanceReads) where each line is read before its read position moves on.
-// Independent lanes, which the compiler vectorises. Lines
+// Independent lanes of a fixed count, which the compiler vectorises. Lines
 // beyond the count in use are one-sample rings with zero taps, so their lanes
 // compute harmless positions nothing uses.
+template <int32_t Lanes>
 void tapPositions(
     const int32_t* __restrict readPos, const int32_t* __restrict length, const int32_t* __restrict tap,
     int32_t* __restrict at) noexcept
 {
-    for (int32_t l = 0; l < TapDelayNetwork::kMaxLines; ++l)
+    for (int32_t l = 0; l < Lanes; ++l)
         at[l] = wrapAt(readPos[l] + tap[l], length[l]);
 }
 
+template <int32_t Lanes>
 void advanceReads(
     int32_t* __restrict readPos, const int32_t* __restrict length, int32_t* __restrict readAt) noexcept
 {
-    for (int32_t l = 0; l < TapDelayNetwork::kMaxLines; ++l)
+    for (int32_t l = 0; l < Lanes; ++l)
     {
         readAt[l] = readPos[l];
         readPos[l] = wrapAt(readPos[l] + 1, length[l]);
@@ -207,26 +209,46 @@ void TapDelayNetwork::stepCrossfade() noexcept
 }
 
 // Both ticks work in two passes: first every line's positions and injected
-// input (independent lanes, vectorised), then the ring accesses, one ring
-// after the other in the order the taps are written.
-void TapDelayNetwork::tickSingle(const float* __restrict feedbackIn, float input,
-                                 float* __restrict lineOut, int32_t channel) noexcept
+// input (independent lanes, vectorised; 8 lanes when 8 lines are in use, else
+// all 16), then the ring accesses, one ring after the other in the order the
+// taps are written.
+void TapDelayNetwork::tickSingle(const float* feedbackIn, float input, float* lineOut,
+                                 int32_t channel) noexcept
+{
+    if (numLines <= kMaxLines / 2)
+        tickSingleLanes<kMaxLines / 2>(feedbackIn, input, lineOut, channel);
+    else
+        tickSingleLanes<kMaxLines>(feedbackIn, input, lineOut, channel);
+}
+
+void TapDelayNetwork::tickCrossfading(const float* feedbackIn, float input, float* lineOut,
+                                      int32_t channel) noexcept
+{
+    if (numLines <= kMaxLines / 2)
+        tickCrossfadingLanes<kMaxLines / 2>(feedbackIn, input, lineOut, channel);
+    else
+        tickCrossfadingLanes<kMaxLines>(feedbackIn, input, lineOut, channel);
+}
+
+template <int32_t Lanes>
+void TapDelayNetwork::tickSingleLanes(const float* __restrict feedbackIn, float input,
+                                      float* __restrict lineOut, int32_t channel) noexcept
 {
     enum { kFeedback, kInput, kRead };
-    int32_t at[3][kMaxLines];
+    int32_t at[3][Lanes];
     int32_t* pos = readPos[channel];
     const int32_t* length = ringLength[channel];
-    tapPositions(pos, length, feedbackTaps[currentSet][channel], at[kFeedback]);
-    tapPositions(pos, length, inputTaps[currentSet][channel], at[kInput]);
-    advanceReads(pos, length, at[kRead]);
+    tapPositions<Lanes>(pos, length, feedbackTaps[currentSet][channel], at[kFeedback]);
+    tapPositions<Lanes>(pos, length, inputTaps[currentSet][channel], at[kInput]);
+    advanceReads<Lanes>(pos, length, at[kRead]);
 
     const float* __restrict gain = injectionGains[currentSet][channel];
-    float injected[kMaxLines];
-    for (int32_t l = 0; l < kMaxLines; ++l)
+    float injected[Lanes];
+    for (int32_t l = 0; l < Lanes; ++l)
         injected[l] = input * gain[l];
 
     float* const* channelRings = rings[channel];
-    const int32_t lines = numLines;
+    const int32_t lines = std::min(numLines, Lanes);
     for (int32_t l = 0; l < lines; ++l)
     {
         float* ring = channelRings[l];
@@ -237,35 +259,36 @@ void TapDelayNetwork::tickSingle(const float* __restrict feedbackIn, float input
     }
 }
 
-void TapDelayNetwork::tickCrossfading(const float* __restrict feedbackIn, float input,
-                                      float* __restrict lineOut, int32_t channel) noexcept
+template <int32_t Lanes>
+void TapDelayNetwork::tickCrossfadingLanes(const float* __restrict feedbackIn, float input,
+                                           float* __restrict lineOut, int32_t channel) noexcept
 {
     const float a = crossfade;
     const float b = 1.0f - a;
     dryGain = b * setDryGain[nextSet] + a * setDryGain[currentSet];
 
     enum { kOldFeedback, kOldInput, kNewFeedback, kNewInput, kRead };
-    int32_t at[5][kMaxLines];
+    int32_t at[5][Lanes];
     int32_t* pos = readPos[channel];
     const int32_t* length = ringLength[channel];
-    tapPositions(pos, length, feedbackTaps[currentSet][channel], at[kOldFeedback]);
-    tapPositions(pos, length, inputTaps[currentSet][channel], at[kOldInput]);
-    tapPositions(pos, length, feedbackTaps[nextSet][channel], at[kNewFeedback]);
-    tapPositions(pos, length, inputTaps[nextSet][channel], at[kNewInput]);
-    advanceReads(pos, length, at[kRead]);
+    tapPositions<Lanes>(pos, length, feedbackTaps[currentSet][channel], at[kOldFeedback]);
+    tapPositions<Lanes>(pos, length, inputTaps[currentSet][channel], at[kOldInput]);
+    tapPositions<Lanes>(pos, length, feedbackTaps[nextSet][channel], at[kNewFeedback]);
+    tapPositions<Lanes>(pos, length, inputTaps[nextSet][channel], at[kNewInput]);
+    advanceReads<Lanes>(pos, length, at[kRead]);
 
     const float* __restrict oldGain = injectionGains[currentSet][channel];
     const float* __restrict newGain = injectionGains[nextSet][channel];
-    float oldInjected[kMaxLines];
-    float newInjected[kMaxLines];
-    for (int32_t l = 0; l < kMaxLines; ++l)
+    float oldInjected[Lanes];
+    float newInjected[Lanes];
+    for (int32_t l = 0; l < Lanes; ++l)
     {
         oldInjected[l] = input * oldGain[l] * a;
         newInjected[l] = input * newGain[l] * b;
     }
 
     float* const* channelRings = rings[channel];
-    const int32_t lines = numLines;
+    const int32_t lines = std::min(numLines, Lanes);
     for (int32_t l = 0; l < lines; ++l)
     {
         float* ring = channelRings[l];

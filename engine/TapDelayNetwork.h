@@ -79,6 +79,11 @@ private:
     void tickSingle(const float* feedbackIn, float input, float* lineOut, int32_t channel) noexcept;
     void tickCrossfading(const float* feedbackIn, float input, float* lineOut,
                          int32_t channel) noexcept;
+    template <int32_t Lanes>
+    void tickSingleLanes(const float* feedbackIn, float input, float* lineOut, int32_t channel) noexcept;
+    template <int32_t Lanes>
+    void tickCrossfadingLanes(const float* feedbackIn, float input, float* lineOut,
+                              int32_t channel) noexcept;
     void release();
     void emptyRings() noexcept;
     void resizeRing(int32_t channel, int32_t line, int32_t newLength) noexcept;
