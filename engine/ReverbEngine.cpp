@@ -89,7 +89,11 @@ using Matrix = float[ReverbEngine::kMaxLines][ReverbEngine::kMaxLines];
 // two without. Loads and stores go through memcpy, so rows need no alignment.
 constexpr int32_t kLanes = 8;
 using FloatLanes = float __attribute__((vector_size(kLanes * sizeof(float))));
-using IntLanes = int32_t __attribute__((vector_size(kLanes * sizeof(int32_t))));
+// Four lanes, one register everywhere: selects between eight-lane vectors
+// without AVX would be taken apart lane by lane.
+constexpr int32_t kQuad = 4;
+using FloatQuad = float __attribute__((vector_size(kQuad * sizeof(float))));
+using IntQuad = int32_t __attribute__((vector_size(kQuad * sizeof(int32_t))));
 
 // (Vectors pass by reference: by value their calling convention would depend
 // on the instruction set.)
@@ -99,7 +103,8 @@ inline void loadLanes(Lanes& v, const T* from) noexcept
     std::memcpy(&v, from, sizeof(v));
 }
 
-inline void storeLanes(float* to, const FloatLanes& v) noexcept
+template <typename Lanes>
+inline void storeLanes(float* to, const Lanes& v) noexcept
 {
     std::memcpy(to, &v, sizeof(v));
 }
@@ -438,11 +443,11 @@ void ReverbEngine::processReverb(const float* const* in, float* const* out, int3
         for (int32_t k = 0; k < channels; ++k)
         {
             const float* from = k + 1 < channels ? lineOutputs[k + 1] : first;
-            for (int32_t l = 0; l < kMaxLines; l += kLanes)
+            for (int32_t l = 0; l < kMaxLines; l += kQuad)
             {
-                FloatLanes kept;
-                FloatLanes moved;
-                IntLanes moves;
+                FloatQuad kept;
+                FloatQuad moved;
+                IntQuad moves;
                 loadLanes(kept, lineOutputs[k] + l);
                 loadLanes(moved, from + l);
                 loadLanes(moves, rotates + l);
