@@ -12,8 +12,8 @@ extern const std::array<float, kNoteValueCount> kNoteValues;
 
 // Tempo range accepted from a host; anything else (0, negative, infinite, NaN,
 // absurd) is refused by the tempo setters, which keep the last good tempo.
-inline constexpr float kMinTempoBpm = 1.0f;
-inline constexpr float kMaxTempoBpm = 1000.0f;
+inline constexpr float kMinTempoBpm = 20.0f;
+inline constexpr float kMaxTempoBpm = 999.0f;
 bool isUsableTempo(float bpm);
 
 // kNoteValues[index] x 60000 / bpm for a note, 0 for index 0, for an index

@@ -153,8 +153,10 @@ ReverbEngine::~ReverbEngine()
 
 void ReverbEngine::ensureCapacity()
 {
-    const int32_t wantOutputs = std::min(numOutputs, kMaxChannels);
-    const int32_t wantInputs = std::min(numInputs, kMaxChannels);
+    // Stereo is always ready: a host that never sets the bus arrangement still
+    // sends stereo blocks, and their counts then arrive inside a block.
+    const int32_t wantOutputs = std::clamp(numOutputs, kReadyChannels, kMaxChannels);
+    const int32_t wantInputs = std::clamp(numInputs, kReadyChannels, kMaxChannels);
     const int32_t wantDelay = roomMaxDelaySamples(sampleRate);
 
     if (wantInputs > capacityInputs)
@@ -176,9 +178,11 @@ void ReverbEngine::ensureCapacity()
         renewArray1D(channelInputs, channels);
         renewArray1D(outputPeaks, channels);
         capacityOutputs = channels;
-        // The filter bank keeps state for every allocated channel; the engine
-        // only ever runs the active ones.
+        // The filter banks keep state for every allocated channel; the engine
+        // only ever runs the active ones. The room sizes its arrays for the
+        // most channels it was ever given: give it them all once.
         forEachFilterBank([channels](DecayFilterBank& bank) { bank.setNumChannels(channels); });
+        roomModel.setChannelCount(channels);
     }
     tapNetwork.allocate(channels, wantDelay);
     tapNetwork.setNumLines(lineCount);

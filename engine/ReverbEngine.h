@@ -21,7 +21,8 @@ class ReverbEngine
 {
 public:
     static constexpr int32_t kMaxLines = TapDelayNetwork::kMaxLines;
-    static constexpr int32_t kMaxChannels = 8;  // reverb channels ever allocated
+    static constexpr int32_t kMaxChannels = 8;    // reverb channels ever allocated
+    static constexpr int32_t kReadyChannels = 2;  // allocated whatever the counts set
 
     ReverbEngine();
     ~ReverbEngine();

@@ -117,6 +117,7 @@ void RoomModel::applyFlutter()
     for (int32_t c = 0; c < channelCount; ++c)
         for (int32_t i = 0; i < lineCount; ++i)
             shortest = std::min(shortest, static_cast<float>(loopLengths[c][i]));
+    flutterPower = 1.0f;
     if (!(period > 0.0f) || !(mean > 0.0f))
         return;
 

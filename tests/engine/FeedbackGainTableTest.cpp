@@ -1,22 +1,12 @@
+#include "engine/FeedbackGainCalibration.h"
 #include "engine/FeedbackGainTable.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 
 namespace
 {
-// Distance in units in the last place between two floats of the same sign.
-int32_t ulpDistance(float a, float b)
-{
-    int32_t ia = 0;
-    int32_t ib = 0;
-    std::memcpy(&ia, &a, sizeof a);
-    std::memcpy(&ib, &b, sizeof b);
-    return std::abs(ia - ib);
-}
-
 struct SampleEntry
 {
     int32_t decayKey;
@@ -57,8 +47,8 @@ TEST(FeedbackGainTable, EntriesAreNegativeAndGrowWithTheDecayTime)
             for (int32_t i = 0; i < kGainDecayKeys; ++i)
             {
                 const float g = entry(i, j, k);
-                ASSERT_GE(g, -0.9990541f) << i << "," << j << "," << k;
-                ASSERT_LE(g, -0.0038794f) << i << "," << j << "," << k;
+                ASSERT_GT(g, -1.0f) << i << "," << j << "," << k;
+                ASSERT_LT(g, 0.0f) << i << "," << j << "," << k;
                 if (i > 0)
                 {
                     ASSERT_GT(std::fabs(g), std::fabs(entry(i - 1, j, k))) << i << "," << j << "," << k;

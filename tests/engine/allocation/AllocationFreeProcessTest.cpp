@@ -125,4 +125,23 @@ TEST(AllocationFreeProcess, NoHeapAllocationWhateverTheParametersDo)
     EXPECT_EQ(counter.count(), 0);
 }
 
+TEST(AllocationFreeProcess, StereoArrivingInsideTheFirstBlockIsReadyWithoutAllocation)
+{
+    // A host that never sets the bus arrangement: the counts come with a block.
+    ReverbEngine engine;
+    engine.setSampleRate(44100.0f);
+    applyDefaultParameters(engine, 16);
+    engine.reset();
+    Buffers input = noise(2, 4096, 8);
+    Buffers output(2, 4096);
+
+    CountAllocations counter;
+    engine.setNumInputs(2);
+    engine.setNumOutputs(2);
+    engine.process(input.in(), output.out(), 4096);
+    EXPECT_EQ(counter.count(), 0);
+    EXPECT_EQ(engine.activeOutputCount(), 2);
+    EXPECT_GT(rms(output.data[1], 2048, 4096), 0.01);
+}
+
 }  // namespace
