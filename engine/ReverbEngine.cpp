@@ -79,10 +79,6 @@ void publishPair(float* peaks, int32_t count, float& left, float& right) noexcep
         peaks[j] = engine_limits::kFloor;
 }
 
-}  // namespace
-
-namespace {
-
 using Matrix = float[ReverbEngine::kMaxLines][ReverbEngine::kMaxLines];
 
 // Eight lines at a time in the compiler's vector types: one register with AVX,
@@ -112,8 +108,8 @@ inline void storeLanes(float* to, const Lanes& v) noexcept
 // fb = gain x (floor + lineOut x M): the line outputs as a row vector times the
 // feedback matrix; returns the energy of fb over the lines in use. All 16
 // columns are computed; beyond the line count the matrix is zero and nothing
-// reads the result. Plain loops the compiler vectorises; every build sums in
-// the same order (no fused multiply-add), so the result does not depend on the
+// reads the result. Every column sums in the same order in every build (AVX
+// brings no fused multiply-add), so the result does not depend on the
 // processor.
 inline float matrixProduct(const Matrix& matrix, const float* __restrict lineOut, int32_t lines,
                            float gain, float* __restrict fb) noexcept
