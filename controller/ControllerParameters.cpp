@@ -2,6 +2,7 @@
 
 #include "controller/genParameter.h"
 #include "processor/FactoryPresets.h"
+#include "processor/ParameterIds.h"
 
 #include <algorithm>
 #include <array>
@@ -77,54 +78,54 @@ void addPlain(ParameterContainer& container, const PlainRow& row) {
 } // namespace
 
 void registerParameters(ParameterContainer& container) {
-    addList(container, {0, "AB", kNoFlags, kSets});
-    addList(container, {1, "Bypass", kAutomate | ParameterInfo::kIsBypass, kNoYes});
-    addNumeric(container, {4, "Decay Time", formatTwoDecimals, parsePlain});
-    addNumeric(container, {5, "Acoust Wetness", formatPercent, parsePercent});
-    addNumeric(container, {24, "Dry/Wet", formatPercent, parsePercent});
-    addList(container, {18, "Predelay Sync", kAutomate, kNoYes});
-    addNumeric(container, {15, "Predelay Time", formatTimeOrAuto, parsePlain});
-    addNoteMenu(container, 16, "Predelay Notes Menu", "auto");
-    addNumeric(container, {17, "Predelay Notes", formatPredelayNote, parsePlain});
-    addNumeric(container, {6, "Room Size", formatRoomSize, parsePlain});
-    addNumeric(container, {3, "Room Shape", formatInteger, parsePlain});
-    addList(container, {32, "Hi/Lo Mode", kAutomate, kHiLoModes});
-    addNumeric(container, {8, "Hi Decay Freq", formatInteger, parsePlain});
-    addNumeric(container, {10, "Hi Decay Rate", formatPercentOrOff, parsePercent});
-    addNumeric(container, {7, "Lo Decay Freq", formatInteger, parsePlain});
-    addNumeric(container, {9, "Lo Decay Rate", formatPercentOrOff, parsePercent});
-    addList(container, {23, "Flutter Sync", kAutomate, kNoYes});
-    addNumeric(container, {19, "Flutter Time", formatTimeOrOff, parsePlain});
-    addNoteMenu(container, 21, "Flutter Notes Menu", "off");
-    addNumeric(container, {22, "Flutter Notes", formatFlutterNote, parsePlain});
-    addNumeric(container, {20, "Flutter Persist", formatPercent, parsePercent});
-    addNumeric(container, {12, "Speakers", formatPercent, parsePercent});
-    addNumeric(container, {11, "Headphones", formatPercent, parsePercent});
-    addNumeric(container, {25, "Freeze Mode", formatFreezeMode, parsePlain});
-    addList(container, {26, "Freeze Hi/Lo", kAutomate, kNoYes});
-    addList(container, {28, "Freeze Echos", kAutomate, kNoYes});
-    addList(container, {27, "Freeze Wet Only", kAutomate, kNoYes});
-    addNumeric(container, {13, "Output Gain", formatOneDecimal, parsePlain});
+    addList(container, {AB, "AB", kNoFlags, kSets});
+    addList(container, {Bypass, "Bypass", kAutomate | ParameterInfo::kIsBypass, kNoYes});
+    addNumeric(container, {DecayTime, "Decay Time", formatTwoDecimals, parsePlain});
+    addNumeric(container, {AcoustWetness, "Acoust Wetness", formatPercent, parsePercent});
+    addNumeric(container, {DryWet, "Dry/Wet", formatPercent, parsePercent});
+    addList(container, {PredelaySync, "Predelay Sync", kAutomate, kNoYes});
+    addNumeric(container, {PredelayTime, "Predelay Time", formatTimeOrAuto, parsePlain});
+    addNoteMenu(container, PredelayNotesMenu, "Predelay Notes Menu", "auto");
+    addNumeric(container, {PredelayNotes, "Predelay Notes", formatPredelayNote, parsePlain});
+    addNumeric(container, {RoomSize, "Room Size", formatRoomSize, parsePlain});
+    addNumeric(container, {RoomShape, "Room Shape", formatInteger, parsePlain});
+    addList(container, {HiLoMode, "Hi/Lo Mode", kAutomate, kHiLoModes});
+    addNumeric(container, {HiDecayFreq, "Hi Decay Freq", formatInteger, parsePlain});
+    addNumeric(container, {HiDecayRate, "Hi Decay Rate", formatPercentOrOff, parsePercent});
+    addNumeric(container, {LoDecayFreq, "Lo Decay Freq", formatInteger, parsePlain});
+    addNumeric(container, {LoDecayRate, "Lo Decay Rate", formatPercentOrOff, parsePercent});
+    addList(container, {FlutterSync, "Flutter Sync", kAutomate, kNoYes});
+    addNumeric(container, {FlutterTime, "Flutter Time", formatTimeOrOff, parsePlain});
+    addNoteMenu(container, FlutterNotesMenu, "Flutter Notes Menu", "off");
+    addNumeric(container, {FlutterNotes, "Flutter Notes", formatFlutterNote, parsePlain});
+    addNumeric(container, {FlutterPersist, "Flutter Persist", formatPercent, parsePercent});
+    addNumeric(container, {Speakers, "Speakers", formatPercent, parsePercent});
+    addNumeric(container, {Headphones, "Headphones", formatPercent, parsePercent});
+    addNumeric(container, {FreezeMode, "Freeze Mode", formatFreezeMode, parsePlain});
+    addList(container, {FreezeHiLo, "Freeze Hi/Lo", kAutomate, kNoYes});
+    addList(container, {FreezeEchos, "Freeze Echos", kAutomate, kNoYes});
+    addList(container, {FreezeWetOnly, "Freeze Wet Only", kAutomate, kNoYes});
+    addNumeric(container, {OutputGain, "Output Gain", formatOneDecimal, parsePlain});
 
     std::array<const char*, kFactoryPresetCount> presetNames;
     for (int32 preset = 0; preset < kFactoryPresetCount; ++preset) presetNames[preset] = factoryPresetName(preset);
-    addList(container, {31, "Load Preset", kNoFlags, presetNames});
+    addList(container, {LoadPreset, "Load Preset", kNoFlags, presetNames});
 
-    for (const PlainRow& command : {PlainRow{35, "Freeze Off", 1, kNoFlags}, PlainRow{36, "Freeze Sust", 1, kNoFlags},
-                                    PlainRow{37, "Freeze Add", 1, kNoFlags}, PlainRow{38, "Freeze Repl", 1, kNoFlags},
-                                    PlainRow{39, "Next Preset", 1, kNoFlags},
-                                    PlainRow{40, "Previous Preset", 1, kNoFlags},
-                                    PlainRow{41, "Next Room", 1, kNoFlags}, PlainRow{42, "Previous Room", 1, kNoFlags},
-                                    PlainRow{43, "Undo", 1, kNoFlags}, PlainRow{44, "Redo", 1, kNoFlags},
-                                    PlainRow{45, "Paste", 1, kNoFlags}})
+    for (const PlainRow& command : {PlainRow{FreezeOff, "Freeze Off", 1, kNoFlags}, PlainRow{FreezeSust, "Freeze Sust", 1, kNoFlags},
+                                    PlainRow{FreezeAdd, "Freeze Add", 1, kNoFlags}, PlainRow{FreezeRepl, "Freeze Repl", 1, kNoFlags},
+                                    PlainRow{NextPreset, "Next Preset", 1, kNoFlags},
+                                    PlainRow{PreviousPreset, "Previous Preset", 1, kNoFlags},
+                                    PlainRow{NextRoom, "Next Room", 1, kNoFlags}, PlainRow{PreviousRoom, "Previous Room", 1, kNoFlags},
+                                    PlainRow{Undo, "Undo", 1, kNoFlags}, PlainRow{Redo, "Redo", 1, kNoFlags},
+                                    PlainRow{Paste, "Paste", 1, kNoFlags}})
         addPlain(container, command);
 
     // Slow meters first, then fast ones.
     for (const PlainRow& meter :
-         {PlainRow{50, "~Input L2", 0, kMeterFlags}, PlainRow{51, "~Input R2", 0, kMeterFlags},
-          PlainRow{52, "~Output L2", 0, kMeterFlags}, PlainRow{53, "~Output R2", 0, kMeterFlags},
-          PlainRow{46, "~Input L", 0, kMeterFlags}, PlainRow{47, "~Input R", 0, kMeterFlags},
-          PlainRow{48, "~Output L", 0, kMeterFlags}, PlainRow{49, "~Output R", 0, kMeterFlags}})
+         {PlainRow{InputL2, "~Input L2", 0, kMeterFlags}, PlainRow{InputR2, "~Input R2", 0, kMeterFlags},
+          PlainRow{OutputL2, "~Output L2", 0, kMeterFlags}, PlainRow{OutputR2, "~Output R2", 0, kMeterFlags},
+          PlainRow{InputL, "~Input L", 0, kMeterFlags}, PlainRow{InputR, "~Input R", 0, kMeterFlags},
+          PlainRow{OutputL, "~Output L", 0, kMeterFlags}, PlainRow{OutputR, "~Output R", 0, kMeterFlags}})
         addPlain(container, meter);
 }
 

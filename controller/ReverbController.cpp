@@ -4,6 +4,7 @@
 #include "controller/genParameter.h"
 #include "processor/LiveProcessorRegistry.h"
 #include "processor/MeterBlock.h"
+#include "processor/ParameterIds.h"
 
 #include "base/source/fstreamer.h"
 #include "public.sdk/source/main/hostrunloop.h"
@@ -23,13 +24,13 @@ using namespace Steinberg::Vst;
 namespace {
 
 constexpr int kMessageTextUnits = 128;
-constexpr ParamID kFirstMeterId = 46;
-constexpr int32 kLoadPresetId = 31;
 constexpr int32 kSetSlotOffset = 31;  // id k of set B sits at state entry k + 31
 
 // Value slots with no host parameter: the reserved slot, the line count and the two
 // freeze reference levels. The host never hears of them.
-bool isHiddenSlot(int32 id) { return id == 2 || id == 14 || id == 29 || id == 30; }
+bool isHiddenSlot(int32 id) {
+    return id == Reserved || id == LineCount || id == FreezeFeedbackRef || id == FreezeWetRef;
+}
 
 float loadShared(float* address) { return std::atomic_ref<float>(*address).load(std::memory_order_relaxed); }
 void storeShared(float* address, float value) {
@@ -55,8 +56,11 @@ struct MidiAssignment {
 };
 
 constexpr MidiAssignment kMidiAssignments[] = {
-    {1, 25},  {7, 13},  {8, 12},  {10, 11}, {12, 7},  {13, 8},  {67, 1},  {69, 28}, {71, 24},  {73, 15}, {75, 4},
-    {77, 20}, {78, 19}, {91, 5},  {92, 9},  {93, 10}, {94, 6},  {120, 27}, {122, 32}, {123, 26}, {126, 0}};
+    {1, FreezeMode},     {7, OutputGain},    {8, Speakers},       {10, Headphones},     {12, LoDecayFreq},
+    {13, HiDecayFreq},   {67, Bypass},       {69, FreezeEchos},   {71, DryWet},         {73, PredelayTime},
+    {75, DecayTime},     {77, FlutterPersist}, {78, FlutterTime}, {91, AcoustWetness},  {92, LoDecayRate},
+    {93, HiDecayRate},   {94, RoomSize},     {120, FreezeWetOnly}, {122, HiLoMode},     {123, FreezeHiLo},
+    {126, AB}};
 
 } // namespace
 
@@ -105,8 +109,8 @@ tresult PLUGIN_API ReverbController::setComponentState(IBStream* state) {
         for (float& value : image)
             if (!streamer.readFloat(value)) return kResultFalse;
 
-        setParamNormalized(0, image[0]);
-        setParamNormalized(1, image[1]);
+        setParamNormalized(AB, image[AB]);
+        setParamNormalized(Bypass, image[Bypass]);
         const int setOffset = usesSetB(image[0]) ? kSetSlotOffset : 0;
         for (int32 id = 2; id < kAppliedValueCount; ++id) setParamNormalized(id, image[id + setOffset]);
         return kResultOk;
@@ -204,7 +208,7 @@ void PLUGIN_API ReverbController::onDataExchangeBlocksReceived(DataExchangeUserC
             storeShared(meter.elapsedSeconds, 0.0f);
             stepMeters(meterLevels, {meter.inputLevelL, meter.inputLevelR, meter.outputLevelL, meter.outputLevelR},
                        elapsed);
-            for (int m = 0; m < kMeterCount; ++m) setParamNormalized(kFirstMeterId + static_cast<ParamID>(m), meterLevels[m]);
+            for (int m = 0; m < kMeterCount; ++m) setParamNormalized(static_cast<ParamID>(InputL + m), meterLevels[m]);
             if (i == numBlocks - 1) mirrorProcessorState(meter.processorState, meter.appliedValues);
         }
     } catch (...) {
@@ -238,7 +242,7 @@ void ReverbController::mirrorProcessorState(float* processorState, float* applie
         const auto [id, value] = changes[c];
         const ParamValue reported = clampNormalized(value, 0.0);
         setParamNormalized(static_cast<ParamID>(id), reported);
-        if (id != kLoadPresetId) performEdit(static_cast<ParamID>(id), reported);
+        if (id != LoadPreset) performEdit(static_cast<ParamID>(id), reported);
         storeShared(appliedValues + id, value);
     }
 }

@@ -1,6 +1,7 @@
 #include "controller/ValueTexts.h"
 
 #include "controller/ControllerParameterTable.h"
+#include "processor/ParameterIds.h"
 #include "processor/SaturatingCast.h"
 
 #include <cmath>
@@ -19,8 +20,8 @@ const char* const kFreezeModeTexts[kFreezeModeCount] = {"Off", "Sustain", "Repla
 namespace {
 
 // The note and freeze-mode rows share one fixed law whatever index the callback is given.
-constexpr std::int32_t kNoteLawId = 17;
-constexpr std::int32_t kFreezeModeLawId = 25;
+constexpr std::int32_t kNoteLawId = PredelayNotes;
+constexpr std::int32_t kFreezeModeLawId = FreezeMode;
 constexpr float kRoomSizeWholeMetresFrom = 99.95f;
 
 double plainOf(std::int32_t index, float normalized) {
