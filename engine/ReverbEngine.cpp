@@ -179,7 +179,7 @@ ReverbEngine::~ReverbEngine()
 {
     deleteArray2D(feedbackVectors, capacityOutputs);
     deleteArray2D(lineOutputs, capacityOutputs);
-    deleteArray1D(channelInputs);
+    deleteArray2D(channelInputs, capacityOutputs);
     deleteArray1D(inputPeaks);
     deleteArray1D(outputPeaks);
 }
@@ -208,9 +208,9 @@ void ReverbEngine::ensureCapacity()
     const int32_t channels = std::max(wantOutputs, capacityOutputs);
     if (moreChannels)
     {
-        renewArray2D(feedbackVectors, capacityOutputs, channels, kMaxLines);
-        renewArray2D(lineOutputs, capacityOutputs, channels, kMaxLines);
-        renewArray1D(channelInputs, channels);
+        renewArray2D(feedbackVectors, capacityOutputs, channels, (kMaxSubBlock + 1) * kMaxLines);
+        renewArray2D(lineOutputs, capacityOutputs, channels, kMaxSubBlock * kMaxLines);
+        renewArray2D(channelInputs, capacityOutputs, channels, kMaxSubBlock);
         renewArray1D(outputPeaks, channels);
         capacityOutputs = channels;
         // The filter banks keep state for every allocated channel; the engine
@@ -231,27 +231,29 @@ void ReverbEngine::applyOutputShape() noexcept
     if (active == activeOutputs)
         return;
     activeOutputs = active;
-    loopEnergy = engine_limits::kFloor;
+    clearLoopBuffers();
     for (int32_t k = 0; k < capacityOutputs; ++k)
-    {
-        std::fill_n(feedbackVectors[k], kMaxLines, 0.0f);
-        std::fill_n(lineOutputs[k], kMaxLines, 0.0f);
-        channelInputs[k] = 0.0f;
         outputPeaks[k] = 0.0f;
-    }
     tapNetwork.setNumChannels(active);
     roomModel.setChannelCount(active);
     decayFilters->reset();
 }
 
-void ReverbEngine::clearLoop() noexcept
+void ReverbEngine::clearLoopBuffers() noexcept
 {
     loopEnergy = engine_limits::kFloor;
     for (int32_t k = 0; k < capacityOutputs; ++k)
     {
-        std::fill_n(feedbackVectors[k], kMaxLines, 0.0f);
-        std::fill_n(lineOutputs[k], kMaxLines, 0.0f);
+        std::fill_n(feedbackVectors[k], (kMaxSubBlock + 1) * kMaxLines, 0.0f);
+        std::fill_n(lineOutputs[k], kMaxSubBlock * kMaxLines, 0.0f);
     }
+}
+
+// Inside a sub-block this also silences the rest of its line outputs and
+// drops what it has written into the rings.
+void ReverbEngine::clearLoop() noexcept
+{
+    clearLoopBuffers();
     tapNetwork.clear();
     decayFilters->reset();
 }
@@ -284,7 +286,17 @@ void ReverbEngine::updateRoom() noexcept
 
 // ---- block ----
 
-void ReverbEngine::stepRamps() noexcept
+// The bypass fade's step on the way down, shared by the step and by the look
+// ahead that ends a sub-block where the path changes.
+float ReverbEngine::bypassGainFallingStep() const noexcept
+{
+    const float c = fadeCoefficient;
+    return c * bypassGain - (1.0f - c) * engine_limits::kFloor;
+}
+
+// Bypass fade, output gain and input gain: nothing here depends on the audio,
+// so a whole sub-block's values are stepped before it runs.
+void ReverbEngine::stepGainRamps() noexcept
 {
     const float c = fadeCoefficient;
     const float s = rampCoefficient;
@@ -292,7 +304,7 @@ void ReverbEngine::stepRamps() noexcept
 
     if (bypassFadeState < 0)
     {
-        bypassGain = c * bypassGain - (1.0f - c) * engine_limits::kFloor;
+        bypassGain = bypassGainFallingStep();
         if (bypassGain < t)
         {
             selectPerSample();
@@ -331,6 +343,15 @@ void ReverbEngine::stepRamps() noexcept
             inputRampState = 0;
         }
     }
+}
+
+// Per sample: it follows the wet level, which the freeze tracking of the
+// previous sample moved.
+void ReverbEngine::stepFeedbackRamp() noexcept
+{
+    const float c = fadeCoefficient;
+    const float s = rampCoefficient;
+    const float t = snapThreshold;
 
     if (feedbackRampState < 0)
     {
@@ -357,6 +378,32 @@ void ReverbEngine::stepRamps() noexcept
     }
 }
 
+int32_t ReverbEngine::planSubBlock(int32_t maxCount) noexcept
+{
+    int32_t limit = maxCount;
+    int32_t j = 0;
+    for (; j < limit; ++j)
+    {
+        const bool reverbPath = perSample == &ReverbEngine::processReverb;
+        // Path and tap-set changes start a sub-block, so they land on the same
+        // sample as they would one sample at a time.
+        if (j > 0 && ((bypassFadeState < 0 && bypassGainFallingStep() < snapThreshold) ||
+                      (reverbPath && tapNetwork.setsChangeAtNextStep())))
+            break;
+        stepGainRamps();
+        subInputGain[j] = inputGain;
+        subPostGain[j] = outputGain * bypassGain;
+        subBypassGain[j] = bypassGain;
+        if (perSample != &ReverbEngine::processReverb)
+            continue;
+        subCrossfade[j] = tapNetwork.stepCrossfade();
+        subDryGain[j] = tapNetwork.dryGain;
+        if (j == 0)
+            limit = std::min(limit, tapNetwork.longestSpan());
+    }
+    return j;
+}
+
 void ReverbEngine::process(const float* const* in, float* const* out, int32_t numSamples) noexcept
 {
     DenormalGuard denormalGuard;
@@ -380,10 +427,11 @@ void ReverbEngine::process(const float* const* in, float* const* out, int32_t nu
     }
 
     const int32_t outputs = activeOutputs;
-    for (int32_t i = 0; i < numSamples; ++i)
+    for (int32_t start = 0; start < numSamples;)
     {
-        stepRamps();
-        (this->*perSample)(in, out, i);
+        const int32_t count = planSubBlock(std::min(numSamples - start, subBlockLimit));
+        (this->*perSample)(in, out, start, count);
+        start += count;
     }
 
     for (int32_t j = 0; j < outputs; ++j)
@@ -403,70 +451,112 @@ void ReverbEngine::process(const float* const* in, float* const* out, int32_t nu
     updateMeters(numSamples);
 }
 
-void ReverbEngine::processBypassed(const float* const* in, float* const* out, int32_t i) noexcept
+void ReverbEngine::processBypassed(const float* const* in, float* const* out, int32_t start,
+                                   int32_t count) noexcept
 {
-    for (int32_t k = 0; k < activeOutputs; ++k)
-        out[k][i] = k < numInputs ? sanitizeInput(in[k][i]) * bypassGain : 0.0f;
+    for (int32_t j = 0; j < count; ++j)
+    {
+        stepFeedbackRamp();
+        const int32_t i = start + j;
+        for (int32_t k = 0; k < activeOutputs; ++k)
+            out[k][i] = k < numInputs ? sanitizeInput(in[k][i]) * subBypassGain[j] : 0.0f;
+    }
 }
 
-void ReverbEngine::processReverb(const float* const* in, float* const* out, int32_t i) noexcept
+// Cross-channel rotation of every line that is not a multiple of 3: the
+// channel takes the next channel's value, the last channel channel 0's.
+void ReverbEngine::rotateLines(int32_t row) noexcept
+{
+    const int32_t channels = activeOutputs;
+    const size_t offset = static_cast<size_t>(row) * kMaxLines;
+    float first[kMaxLines];
+    std::copy_n(lineOutputs[0] + offset, kMaxLines, first);
+    for (int32_t k = 0; k < channels; ++k)
+    {
+        float* to = lineOutputs[k] + offset;
+        const float* from = k + 1 < channels ? lineOutputs[k + 1] + offset : first;
+        for (int32_t l = 0; l < kMaxLines; l += kQuad)
+        {
+            FloatQuad kept;
+            FloatQuad moved;
+            IntQuad moves;
+            loadLanes(kept, to + l);
+            loadLanes(moved, from + l);
+            loadLanes(moves, rotates + l);
+            storeLanes(to + l, moves != 0 ? moved : kept);
+        }
+    }
+}
+
+// The rings are read and written once for the whole sub-block; everything
+// between runs per sample in the order of a single sample's path.
+void ReverbEngine::processReverb(const float* const* in, float* const* out, int32_t start,
+                                 int32_t count) noexcept
 {
     const int32_t channels = activeOutputs;
     const int32_t lines = lineCount;
-
-    decayFilters->tick();
-    tapNetwork.stepCrossfade();
-    trackFreezeLevels();
 
     // Fewer inputs than outputs repeat cyclically; surplus inputs are ignored.
     int32_t source = 0;
     for (int32_t k = 0; k < channels; ++k)
     {
-        const float x = numInputs > 0 ? sanitizeInput(in[source][i]) : 0.0f;
+        float* x = channelInputs[k];
+        for (int32_t j = 0; j < count; ++j)
+            x[j] = numInputs > 0 ? sanitizeInput(in[source][start + j]) : 0.0f;
         if (++source >= numInputs)
             source = 0;
-        channelInputs[k] = x;
-        tapNetwork.tick(feedbackVectors[k], x * inputGain, lineOutputs[k], k);
-        decayFilters->process(lineOutputs[k], k);
-    }
-    tapNetwork.advance(1);
-
-    // Cross-channel rotation of every line that is not a multiple of 3: the
-    // channel takes the next channel's value, the last channel channel 0's.
-    if (channels > 1)
-    {
-        float first[kMaxLines];
-        std::copy_n(lineOutputs[0], kMaxLines, first);
-        for (int32_t k = 0; k < channels; ++k)
-        {
-            const float* from = k + 1 < channels ? lineOutputs[k + 1] : first;
-            for (int32_t l = 0; l < kMaxLines; l += kQuad)
-            {
-                FloatQuad kept;
-                FloatQuad moved;
-                IntQuad moves;
-                loadLanes(kept, lineOutputs[k] + l);
-                loadLanes(moved, from + l);
-                loadLanes(moves, rotates + l);
-                storeLanes(lineOutputs[k] + l, moves != 0 ? moved : kept);
-            }
-        }
     }
 
-    const float loopGain = feedbackLevelGain * feedbackGain;
-    const float dry = tapNetwork.dryGain;
-    const float post = outputGain * bypassGain;
-    float energy = engine_limits::kFloor;
+    tapNetwork.prepareSpan(count);
     for (int32_t k = 0; k < channels; ++k)
     {
-        const float* lo = lineOutputs[k];
-        float wetSum = 0.0f;
-        for (int32_t row = 0; row < lines; ++row)
-            wetSum += lo[row];
-        energy += feedThroughMatrix(feedbackMatrix, lo, lines, loopGain, feedbackVectors[k]);
-        out[k][i] = (channelInputs[k] * dry + wetSum * wetLevelGain) * post;
+        float injected[kMaxSubBlock];
+        for (int32_t j = 0; j < count; ++j)
+            injected[j] = channelInputs[k][j] * subInputGain[j];
+        tapNetwork.writeFeedback(k, feedbackVectors[k], kMaxLines, 0, 1, subCrossfade);
+        tapNetwork.writeInputs(k, injected, subCrossfade, count);
+        tapNetwork.readLines(k, lineOutputs[k], kMaxLines, count);
     }
-    loopEnergy = energy;}
+
+    for (int32_t j = 0; j < count; ++j)
+    {
+        const size_t row = static_cast<size_t>(j) * kMaxLines;
+        stepFeedbackRamp();
+        decayFilters->tick();
+        trackFreezeLevels();
+        for (int32_t k = 0; k < channels; ++k)
+            decayFilters->process(lineOutputs[k] + row, k);
+        if (channels > 1)
+            rotateLines(j);
+
+        const float loopGain = feedbackLevelGain * feedbackGain;
+        const float dry = subDryGain[j];
+        const float post = subPostGain[j];
+        float energy = engine_limits::kFloor;
+        for (int32_t k = 0; k < channels; ++k)
+        {
+            const float* lo = lineOutputs[k] + row;
+            float wetSum = 0.0f;
+            for (int32_t l = 0; l < lines; ++l)
+                wetSum += lo[l];
+            energy += feedThroughMatrix(feedbackMatrix, lo, lines, loopGain,
+                                        feedbackVectors[k] + row + kMaxLines);
+            out[k][start + j] = (channelInputs[k][j] * dry + wetSum * wetLevelGain) * post;
+        }
+        loopEnergy = energy;
+    }
+
+    // The vectors of all but the last sample go in at the following ticks;
+    // the last one waits for the next sub-block's first tick.
+    for (int32_t k = 0; k < channels; ++k)
+    {
+        float* vectors = feedbackVectors[k];
+        if (count > 1)
+            tapNetwork.writeFeedback(k, vectors + kMaxLines, kMaxLines, 1, count - 1, subCrossfade);
+        std::copy_n(vectors + static_cast<size_t>(count) * kMaxLines, kMaxLines, vectors);
+    }
+    tapNetwork.advance(count);
+}
 
 void ReverbEngine::updateMeters(int32_t numSamples) noexcept
 {
@@ -480,6 +570,11 @@ void ReverbEngine::updateMeters(int32_t numSamples) noexcept
     publishPair(outputPeaks, activeOutputs, outputLevelL, outputLevelR);
     if (bypass)
         inputLevelL = inputLevelR = outputLevelL = outputLevelR = 0.0f;
+}
+
+void ReverbEngine::limitSubBlock(int32_t samples) noexcept
+{
+    subBlockLimit = std::clamp(samples, 1, kMaxSubBlock);
 }
 
 void ReverbEngine::selectPerSample() noexcept

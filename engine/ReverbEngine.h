@@ -23,6 +23,9 @@ public:
     static constexpr int32_t kMaxLines = TapDelayNetwork::kMaxLines;
     static constexpr int32_t kMaxChannels = 8;    // reverb channels ever allocated
     static constexpr int32_t kReadyChannels = 2;  // allocated whatever the counts set
+    // The reverb path runs in sub-blocks of up to this many samples: the rings
+    // are accessed once per sub-block, the rest of the path per sample.
+    static constexpr int32_t kMaxSubBlock = TapDelayNetwork::kMaxSpan;
 
     ReverbEngine();
     ~ReverbEngine();
@@ -107,15 +110,27 @@ public:
     TapDelayNetwork& network() { return tapNetwork; }
     DecayFilterBank& filters() { return *decayFilters; }
 
-    // One sample of the reverb path for calibration-style drivers.
-    void processReverb(const float* const* in, float* const* out, int32_t i) noexcept;
+    // Caps the sub-block length (1 gives the plain per-sample order); tests.
+    void limitSubBlock(int32_t samples) noexcept;
 
 private:
-    using PerSample = void (ReverbEngine::*)(const float* const*, float* const*, int32_t) noexcept;
+    // A run of samples from `start` on through one path.
+    using PerSample = void (ReverbEngine::*)(const float* const*, float* const*, int32_t start,
+                                             int32_t count) noexcept;
 
-    void processBypassed(const float* const* in, float* const* out, int32_t i) noexcept;
+    void processReverb(const float* const* in, float* const* out, int32_t start, int32_t count) noexcept;
+    void processBypassed(const float* const* in, float* const* out, int32_t start,
+                         int32_t count) noexcept;
     void updateMeters(int32_t numSamples) noexcept;
-    void stepRamps() noexcept;
+    // Steps the ramps that do not depend on the audio for up to maxCount
+    // samples, recording their values; stops before a sample that changes the
+    // path or the tap sets. Returns the number of samples planned (>= 1).
+    int32_t planSubBlock(int32_t maxCount) noexcept;
+    void stepGainRamps() noexcept;
+    void stepFeedbackRamp() noexcept;
+    float bypassGainFallingStep() const noexcept;
+    void rotateLines(int32_t row) noexcept;
+    void clearLoopBuffers() noexcept;
     void ensureCapacity();
     void applyOutputShape() noexcept;
     void clearLoop() noexcept;
@@ -144,9 +159,11 @@ private:
     DecayFilterBank* decayFilters = &filterBank16;
     RoomModel roomModel;
 
-    float** feedbackVectors = nullptr;  // [channel][line]: written at the feedback taps next sample
-    float** lineOutputs = nullptr;      // [channel][line]: this sample's line outputs
-    float* channelInputs = nullptr;     // [channel]: this sample's input of each reverb channel
+    // Per channel, rows of kMaxLines: row 0 holds the vector made by the last
+    // sample before the sub-block, row j + 1 the one made by its sample j.
+    float** feedbackVectors = nullptr;  // [channel][(kMaxSubBlock + 1) x kMaxLines]
+    float** lineOutputs = nullptr;      // [channel][kMaxSubBlock x kMaxLines]: the sub-block's line outputs
+    float** channelInputs = nullptr;    // [channel][kMaxSubBlock]: each reverb channel's input
     float* inputPeaks = nullptr;
     float* outputPeaks = nullptr;
 
@@ -177,6 +194,13 @@ private:
     int32_t rotates[kMaxLines] = {};  // 1: the line moves one channel down each sample
     bool bypass = false;
     PerSample perSample;
+    int32_t subBlockLimit = kMaxSubBlock;
+    // The sub-block's ramps, per sample.
+    float subInputGain[kMaxSubBlock] = {};
+    float subPostGain[kMaxSubBlock] = {};    // output gain x bypass gain
+    float subBypassGain[kMaxSubBlock] = {};
+    float subCrossfade[kMaxSubBlock] = {};   // the tap sets' crossfade weight
+    float subDryGain[kMaxSubBlock] = {};
     MatrixProduct feedThroughMatrix;  // chosen once for the processor
     float loopEnergy = 1e-25f;  // feedbackEnergy of the vectors, kept as they are made
     float wetLevelGain = 1.0f;

@@ -62,12 +62,7 @@ void ReverbEngine::setLineCount(int32_t count) noexcept
     decayFilters->reset();
     tapNetwork.setNumLines(lines);
     roomModel.setLineCount(lines);
-    loopEnergy = lim::kFloor;
-    for (int32_t k = 0; k < capacityOutputs; ++k)
-    {
-        std::fill_n(feedbackVectors[k], kMaxLines, 0.0f);
-        std::fill_n(lineOutputs[k], kMaxLines, 0.0f);
-    }
+    clearLoopBuffers();
 }
 
 void ReverbEngine::setBypass(int32_t flag) noexcept

@@ -6,6 +6,11 @@
 #include <bit>
 #include <cmath>
 
+#if defined(__SSE__) || defined(__x86_64__)
+#include <xmmintrin.h>
+#define HALLMERE_TRANSPOSE_SSE 1
+#endif
+
 namespace {
 
 constexpr float kFadeFloor = 0.001f;           // -60 dB ends a crossfade
@@ -19,19 +24,38 @@ int32_t clampTap(int32_t tap, int32_t maxTap)
 constexpr int32_t kWordBits = 64;
 constexpr uint64_t kAllBits = ~uint64_t{0};
 
-// Where one tap of each of a channel's first Lanes lines writes this tick.
-// Independent lanes of a fixed count, which the compiler vectorises. Lines
-// beyond the count in use have zero taps, so their lanes compute harmless
-// positions nothing uses.
-template <int32_t Lanes>
-void tapPositions(int32_t readPos, int32_t capacity, const int32_t* __restrict tap,
-                  int32_t* __restrict at) noexcept
+// to[c * toStride + r] = from[r * fromStride + c] for r < rows, c < cols: the
+// rings hold a line's samples in a row, the engine a sample's lines.
+void transpose(const float* __restrict from, int32_t fromStride, float* __restrict to,
+               int32_t toStride, int32_t rows, int32_t cols) noexcept
 {
-    for (int32_t l = 0; l < Lanes; ++l)
+    int32_t r = 0;
+#ifdef HALLMERE_TRANSPOSE_SSE
+    for (; r + 4 <= rows; r += 4)
     {
-        const int32_t position = readPos + tap[l];
-        at[l] = position >= capacity ? position - capacity : position;
+        int32_t c = 0;
+        for (; c + 4 <= cols; c += 4)
+        {
+            const float* in = from + r * fromStride + c;
+            __m128 row0 = _mm_loadu_ps(in);
+            __m128 row1 = _mm_loadu_ps(in + fromStride);
+            __m128 row2 = _mm_loadu_ps(in + 2 * fromStride);
+            __m128 row3 = _mm_loadu_ps(in + 3 * fromStride);
+            _MM_TRANSPOSE4_PS(row0, row1, row2, row3);
+            float* out = to + c * toStride + r;
+            _mm_storeu_ps(out, row0);
+            _mm_storeu_ps(out + toStride, row1);
+            _mm_storeu_ps(out + 2 * toStride, row2);
+            _mm_storeu_ps(out + 3 * toStride, row3);
+        }
+        for (; c < cols; ++c)
+            for (int32_t i = r; i < r + 4; ++i)
+                to[c * toStride + i] = from[i * fromStride + c];
     }
+#endif
+    for (; r < rows; ++r)
+        for (int32_t c = 0; c < cols; ++c)
+            to[c * toStride + r] = from[r * fromStride + c];
 }
 
 // Bits [first, last) of a word.
@@ -43,7 +67,7 @@ uint64_t bitRange(int32_t first, int32_t last) noexcept
 
 }  // namespace
 
-TapDelayNetwork::TapDelayNetwork() : tickFunction(&TapDelayNetwork::tickSingle) {}
+TapDelayNetwork::TapDelayNetwork() = default;
 
 TapDelayNetwork::~TapDelayNetwork()
 {
@@ -75,7 +99,9 @@ void TapDelayNetwork::allocate(int32_t maxChannels, int32_t maxDelaySamples)
     release();
     capacityChannels = std::max(maxChannels, 0);
     longestTap = std::max(maxDelaySamples, 1);
-    chunkCount = (longestTap + 1 + kChunk - 1) / kChunk;
+    // The slack of a span keeps the writes a span makes ahead of its reads off
+    // the slots it reads.
+    chunkCount = (longestTap + kMaxSpan + kChunk - 1) / kChunk;
     chunkWords = (chunkCount + kWordBits - 1) / kWordBits;
     ringCapacity = chunkCount * kChunk;
     readPos = 0;
@@ -204,6 +230,8 @@ void TapDelayNetwork::emptyRings() noexcept
                 feedbackTaps[s][c][l] = 0;
                 injectionGains[s][c][l] = 0.0f;
             }
+            for (int32_t& loop : shortestLoop)
+                loop = 0;
         }
     }
 }
@@ -241,7 +269,7 @@ void TapDelayNetwork::loadTapSet(int32_t* const* newInputTaps, int32_t* const* l
     }
     pendingSet = slot;
     setDryGain[slot] = std::isfinite(dry) ? dry : 0.0f;
-    tickFunction = &TapDelayNetwork::tickCrossfading;
+    shortestLoop[slot] = longestTap;
 
     for (int32_t c = 0; c < numChannels; ++c)
     {
@@ -249,6 +277,7 @@ void TapDelayNetwork::loadTapSet(int32_t* const* newInputTaps, int32_t* const* l
         {
             inputTaps[slot][c][l] = clampTap(newInputTaps[c][l], longestTap);
             feedbackTaps[slot][c][l] = clampTap(loopLengths[c][l], longestTap);
+            shortestLoop[slot] = std::min(shortestLoop[slot], feedbackTaps[slot][c][l]);
             const float gain = wet * gains[c][l];
             injectionGains[slot][c][l] = std::isfinite(gain) ? gain : 0.0f;
 
@@ -264,111 +293,120 @@ void TapDelayNetwork::loadTapSet(int32_t* const* newInputTaps, int32_t* const* l
     }
 }
 
-void TapDelayNetwork::stepCrossfade() noexcept
+float TapDelayNetwork::stepCrossfade() noexcept
 {
     if (nextSet == currentSet)
-        return;
+        return crossfade;
     crossfade = crossfadeCoefficient * crossfade;
-    if (crossfade > crossfadeThreshold)
-        return;
-    crossfade = 1.0f;
-    currentSet = nextSet;
-    if (nextSet == pendingSet)
+    if (crossfade <= crossfadeThreshold)
     {
-        tickFunction = &TapDelayNetwork::tickSingle;
-        dryGain = setDryGain[currentSet];  // exactly the new set's, not 99.9 % of it
-        return;
+        crossfade = 1.0f;
+        currentSet = nextSet;
+        if (nextSet == pendingSet)
+        {
+            dryGain = setDryGain[currentSet];  // exactly the new set's, not 99.9 % of it
+            return crossfade;
+        }
+        nextSet = pendingSet;  // the queued set fades in at once
     }
-    nextSet = pendingSet;  // the queued set fades in at once
+    dryGain = (1.0f - crossfade) * setDryGain[nextSet] + crossfade * setDryGain[currentSet];
+    return crossfade;
 }
 
-// Both ticks work in two passes: first every line's positions and injected
-// input (independent lanes, vectorised; 8 lanes when 8 lines are in use, else
-// all 16), then the ring accesses, one ring after the other in the order the
-// taps are written.
-void TapDelayNetwork::tickSingle(const float* feedbackIn, float input, float* lineOut,
-                                 int32_t channel) noexcept
+int32_t TapDelayNetwork::longestSpan() const noexcept
 {
-    if (numLines <= kMaxLines / 2)
-        tickSingleLanes<kMaxLines / 2>(feedbackIn, input, lineOut, channel);
-    else
-        tickSingleLanes<kMaxLines>(feedbackIn, input, lineOut, channel);
+    const int32_t loop = std::min(shortestLoop[currentSet], shortestLoop[nextSet]);
+    return std::min(kMaxSpan, loop + 1);
 }
 
-void TapDelayNetwork::tickCrossfading(const float* feedbackIn, float input, float* lineOut,
-                                      int32_t channel) noexcept
+void TapDelayNetwork::addSpan(float* __restrict ring, int32_t start, const float* __restrict values,
+                              int32_t count) const noexcept
 {
-    if (numLines <= kMaxLines / 2)
-        tickCrossfadingLanes<kMaxLines / 2>(feedbackIn, input, lineOut, channel);
-    else
-        tickCrossfadingLanes<kMaxLines>(feedbackIn, input, lineOut, channel);
+    const int32_t first = std::min(count, ringCapacity - start);
+    for (int32_t j = 0; j < first; ++j)
+        ring[start + j] += values[j];
+    for (int32_t j = first; j < count; ++j)
+        ring[j - first] += values[j];
 }
 
-template <int32_t Lanes>
-void TapDelayNetwork::tickSingleLanes(const float* __restrict feedbackIn, float input,
-                                      float* __restrict lineOut, int32_t channel) noexcept
+// Outside a fade one tap per line; during a fade the outgoing set's taps
+// carry weight a, the incoming set's 1 - a (the weights of the tick).
+void TapDelayNetwork::writeFeedback(int32_t channel, const float* __restrict vectors, int32_t stride,
+                                    int32_t firstTick, int32_t ticks,
+                                    const float* __restrict weights) noexcept
 {
-    enum { kFeedback, kInput };
-    int32_t at[2][Lanes];
-    tapPositions<Lanes>(readPos, ringCapacity, feedbackTaps[currentSet][channel], at[kFeedback]);
-    tapPositions<Lanes>(readPos, ringCapacity, inputTaps[currentSet][channel], at[kInput]);
-
-    const float* __restrict gain = injectionGains[currentSet][channel];
-    float injected[Lanes];
-    for (int32_t l = 0; l < Lanes; ++l)
-        injected[l] = input * gain[l];
-
-    float* const* channelRings = rings[channel];
-    const int32_t read = readPos;
-    const int32_t lines = std::min(numLines, Lanes);
-    for (int32_t l = 0; l < lines; ++l)
+    float values[kMaxLines][kMaxSpan];
+    transpose(vectors, stride, values[0], kMaxSpan, ticks, numLines);
+    float scaled[kMaxSpan];
+    const float* __restrict a = weights + firstTick;
+    const int32_t from = readPos + firstTick;
+    for (int32_t l = 0; l < numLines; ++l)
     {
-        float* ring = channelRings[l];
-        ring[at[kFeedback][l]] += feedbackIn[l];
-        ring[at[kInput][l]] += injected[l];
-        lineOut[l] = ring[read];
-        ring[read] = 0.0f;
+        float* ring = rings[channel][l];
+        if (nextSet == currentSet)
+        {
+            addSpan(ring, wrap(from + feedbackTaps[currentSet][channel][l]), values[l], ticks);
+            continue;
+        }
+        for (int32_t j = 0; j < ticks; ++j)
+            scaled[j] = values[l][j] * a[j];
+        addSpan(ring, wrap(from + feedbackTaps[currentSet][channel][l]), scaled, ticks);
+        for (int32_t j = 0; j < ticks; ++j)
+            scaled[j] = (1.0f - a[j]) * values[l][j];
+        addSpan(ring, wrap(from + feedbackTaps[nextSet][channel][l]), scaled, ticks);
     }
 }
 
-template <int32_t Lanes>
-void TapDelayNetwork::tickCrossfadingLanes(const float* __restrict feedbackIn, float input,
-                                           float* __restrict lineOut, int32_t channel) noexcept
+void TapDelayNetwork::writeInputs(int32_t channel, const float* __restrict input,
+                                  const float* __restrict weights, int32_t count) noexcept
 {
-    const float a = crossfade;
-    const float b = 1.0f - a;
-    dryGain = b * setDryGain[nextSet] + a * setDryGain[currentSet];
-
-    enum { kOldFeedback, kOldInput, kNewFeedback, kNewInput };
-    int32_t at[4][Lanes];
-    tapPositions<Lanes>(readPos, ringCapacity, feedbackTaps[currentSet][channel], at[kOldFeedback]);
-    tapPositions<Lanes>(readPos, ringCapacity, inputTaps[currentSet][channel], at[kOldInput]);
-    tapPositions<Lanes>(readPos, ringCapacity, feedbackTaps[nextSet][channel], at[kNewFeedback]);
-    tapPositions<Lanes>(readPos, ringCapacity, inputTaps[nextSet][channel], at[kNewInput]);
-
-    const float* __restrict oldGain = injectionGains[currentSet][channel];
-    const float* __restrict newGain = injectionGains[nextSet][channel];
-    float oldInjected[Lanes];
-    float newInjected[Lanes];
-    for (int32_t l = 0; l < Lanes; ++l)
+    float scaled[kMaxSpan];
+    for (int32_t l = 0; l < numLines; ++l)
     {
-        oldInjected[l] = input * oldGain[l] * a;
-        newInjected[l] = input * newGain[l] * b;
+        float* ring = rings[channel][l];
+        const float oldGain = injectionGains[currentSet][channel][l];
+        if (nextSet == currentSet)
+        {
+            for (int32_t j = 0; j < count; ++j)
+                scaled[j] = input[j] * oldGain;
+            addSpan(ring, wrap(readPos + inputTaps[currentSet][channel][l]), scaled, count);
+            continue;
+        }
+        for (int32_t j = 0; j < count; ++j)
+            scaled[j] = input[j] * oldGain * weights[j];
+        addSpan(ring, wrap(readPos + inputTaps[currentSet][channel][l]), scaled, count);
+        const float newGain = injectionGains[nextSet][channel][l];
+        for (int32_t j = 0; j < count; ++j)
+            scaled[j] = input[j] * newGain * (1.0f - weights[j]);
+        addSpan(ring, wrap(readPos + inputTaps[nextSet][channel][l]), scaled, count);
     }
+}
 
-    float* const* channelRings = rings[channel];
-    const int32_t read = readPos;
-    const int32_t lines = std::min(numLines, Lanes);
-    for (int32_t l = 0; l < lines; ++l)
+void TapDelayNetwork::readLines(int32_t channel, float* __restrict lineOut, int32_t stride,
+                                int32_t count) noexcept
+{
+    float values[kMaxLines][kMaxSpan];
+    const int32_t first = std::min(count, ringCapacity - readPos);
+    for (int32_t l = 0; l < numLines; ++l)
     {
-        float* ring = channelRings[l];
-        ring[at[kOldFeedback][l]] += feedbackIn[l] * a;
-        ring[at[kOldInput][l]] += oldInjected[l];
-        ring[at[kNewFeedback][l]] += b * feedbackIn[l];
-        ring[at[kNewInput][l]] += newInjected[l];
-        lineOut[l] = ring[read];
-        ring[read] = 0.0f;
+        float* ring = rings[channel][l];
+        std::copy_n(ring + readPos, first, values[l]);
+        std::copy_n(ring, count - first, values[l] + first);
+        std::fill_n(ring + readPos, first, 0.0f);
+        std::fill_n(ring, count - first, 0.0f);
     }
+    transpose(values[0], kMaxSpan, lineOut, stride, numLines, count);
+}
+
+void TapDelayNetwork::tick(const float* feedbackIn, float input, float* lineOut,
+                           int32_t channel) noexcept
+{
+    if (dirtyChunkTotal != 0)
+        zeroDirtyChunksAhead(channel, 1);
+    const float weight = crossfade;
+    writeFeedback(channel, feedbackIn, kMaxLines, 0, 1, &weight);
+    writeInputs(channel, &input, &weight, 1);
+    readLines(channel, lineOut, kMaxLines, 1);
 }
 
 void TapDelayNetwork::reset() noexcept
@@ -376,7 +414,6 @@ void TapDelayNetwork::reset() noexcept
     currentSet = nextSet = pendingSet;
     crossfade = 1.0f;
     dryGain = setDryGain[pendingSet];
-    tickFunction = &TapDelayNetwork::tickSingle;
 }
 
 void TapDelayNetwork::clear() noexcept

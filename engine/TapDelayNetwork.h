@@ -47,18 +47,49 @@ public:
     void loadTapSet(int32_t* const* inputTaps, int32_t* const* loopLengths,
                     float* const* injectionGains, float dry, float wet) noexcept;
 
-    // One sample of the crossfade; called once per sample before the ticks.
-    void stepCrossfade() noexcept;
-
-    // One sample of one channel: writes the feedback and the input at their
-    // taps and reads (and clears) the line outputs. Once every channel has
-    // ticked, advance(1) moves the shared read position on.
-    void tick(const float* feedbackIn, float input, float* lineOut, int32_t channel) noexcept
+    // One sample of the crossfade, called once per sample before that
+    // sample's ring accesses; returns the weight of the outgoing set (1 at rest).
+    float stepCrossfade() noexcept;
+    // Whether the next stepCrossfade ends a fade, which changes the sets in use.
+    bool setsChangeAtNextStep() const noexcept
     {
-        if (dirtyChunkTotal != 0)
-            zeroDirtyChunksAhead(channel, 1);
-        (this->*tickFunction)(feedbackIn, input, lineOut, channel);
+        return nextSet != currentSet && crossfadeCoefficient * crossfade <= crossfadeThreshold;
     }
+
+    // ---- sub-blocks ----
+    // A span of samples (at most longestSpan(), all with the same sets in use)
+    // runs, per channel: writeFeedback of the vectors made before the span (its
+    // first tick), writeInputs, readLines; then, once the span's vectors are
+    // made, writeFeedback of the rest of its ticks; finally advance(count).
+    // `weights` holds stepCrossfade's weight for every tick of the span.
+    static constexpr int32_t kMaxSpan = 64;
+
+    // The longest span the loops in use allow: a feedback vector made within
+    // the span must land after the span's reads.
+    int32_t longestSpan() const noexcept;
+    // Zeroes every dirty chunk that the next `count` ticks of any channel touch.
+    void prepareSpan(int32_t count) noexcept
+    {
+        if (dirtyChunkTotal == 0)
+            return;
+        for (int32_t c = 0; c < numChannels; ++c)
+            zeroDirtyChunksAhead(c, count);
+    }
+    // Adds the vectors (rows `stride` apart, one per tick from firstTick on)
+    // at the feedback taps.
+    void writeFeedback(int32_t channel, const float* vectors, int32_t stride, int32_t firstTick,
+                       int32_t ticks, const float* weights) noexcept;
+    // Adds count input samples, scaled by each line's injection gain, at the
+    // input taps.
+    void writeInputs(int32_t channel, const float* input, const float* weights,
+                     int32_t count) noexcept;
+    // Reads and clears count samples of every line into rows `stride` apart.
+    void readLines(int32_t channel, float* lineOut, int32_t stride, int32_t count) noexcept;
+
+    // One sample of one channel (a span of one): writes the feedback and the
+    // input at their taps and reads (and clears) the line outputs. Once every
+    // channel has ticked, advance(1) moves the shared read position on.
+    void tick(const float* feedbackIn, float input, float* lineOut, int32_t channel) noexcept;
 
     // Moves the read position of every ring on by count samples.
     void advance(int32_t count) noexcept
@@ -86,21 +117,13 @@ public:
     bool crossfading() const { return nextSet != currentSet; }
 
 private:
-    using TickFunction = void (TapDelayNetwork::*)(const float*, float, float*, int32_t) noexcept;
-
-    void tickSingle(const float* feedbackIn, float input, float* lineOut, int32_t channel) noexcept;
-    void tickCrossfading(const float* feedbackIn, float input, float* lineOut,
-                         int32_t channel) noexcept;
-    template <int32_t Lanes>
-    void tickSingleLanes(const float* feedbackIn, float input, float* lineOut, int32_t channel) noexcept;
-    template <int32_t Lanes>
-    void tickCrossfadingLanes(const float* feedbackIn, float input, float* lineOut,
-                              int32_t channel) noexcept;
+    // ring[start..] += values[0..count), wrapping at the ring's end.
+    void addSpan(float* ring, int32_t start, const float* values, int32_t count) const noexcept;
     void release();
     void emptyRings() noexcept;
 
     // ---- silence kept lazily, in chunks of kChunk samples ----
-    static constexpr int32_t kChunk = 64;  // samples per dirty bit
+    static constexpr int32_t kChunk = kMaxSpan;  // samples per dirty bit: a span touches two chunks at most
     static constexpr int32_t kPageBytes = 4096;
     static constexpr int32_t kRingStagger = 80;  // samples: five cache lines
 
@@ -119,7 +142,6 @@ private:
         return position >= ringCapacity ? position - ringCapacity : position;
     }
 
-    TickFunction tickFunction;
     int32_t numChannels = 0;
     int32_t numLines = 0;
     int32_t capacityChannels = 0;
@@ -137,6 +159,7 @@ private:
     int32_t*** feedbackTaps = nullptr; // [slot][channel][line]
     float*** injectionGains = nullptr; // [slot][channel][line]
     float setDryGain[kSlots] = {0.0f, 0.0f, 0.0f};
+    int32_t shortestLoop[kSlots] = {0, 0, 0};  // per slot, over the lines in use
 
     uint64_t*** dirtyChunks = nullptr; // [channel][line] -> one bit per chunk
     int32_t** dirtyCount = nullptr;    // [channel][line] bits set

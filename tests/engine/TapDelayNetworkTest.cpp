@@ -349,3 +349,121 @@ TEST_F(TapNetworkSilence, ClearSilencesEverySlotOfAnyLength)
 }
 
 }  // namespace
+
+namespace {
+
+// Sub-blocks against ticks: two networks get the same taps, inputs and
+// feedback vectors; one runs spans of random length, the other one tick at a
+// time. Outputs agree exactly until the first fade and within rounding after
+// it (what a fade wrote lingers in the rings).
+TEST(TapNetworkSpans, MatchTicksThroughTapChangesFadesAndShrinks)
+{
+    constexpr int32_t kChannels = 2;
+    constexpr int32_t kLines = TapDelayNetwork::kMaxLines;
+    constexpr int32_t kMaxDelay = 3000;
+    TapDelayNetwork spans;
+    TapDelayNetwork ticks;
+    for (TapDelayNetwork* net : {&spans, &ticks})
+    {
+        net->setSampleRate(48000.0f);
+        net->allocate(kChannels, kMaxDelay);
+        net->setNumChannels(kChannels);
+        net->setNumLines(kLines);
+    }
+
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+    int32_t inputTaps[kChannels][kLines];
+    int32_t loops[kChannels][kLines];
+    float gains[kChannels][kLines];
+    int32_t* inputRows[kChannels] = {inputTaps[0], inputTaps[1]};
+    int32_t* loopRows[kChannels] = {loops[0], loops[1]};
+    float* gainRows[kChannels] = {gains[0], gains[1]};
+    auto loadRandomSet = [&](int32_t longest, int32_t shortestLoop) {
+        std::uniform_int_distribution<int32_t> tap(0, longest);
+        std::uniform_int_distribution<int32_t> loop(shortestLoop, longest);
+        for (int32_t c = 0; c < kChannels; ++c)
+            for (int32_t l = 0; l < kLines; ++l)
+            {
+                inputTaps[c][l] = tap(rng);
+                loops[c][l] = loop(rng);
+                gains[c][l] = value(rng);
+            }
+        for (TapDelayNetwork* net : {&spans, &ticks})
+            net->loadTapSet(inputRows, loopRows, gainRows, value(rng), 1.0f);
+    };
+    loadRandomSet(kMaxDelay, 60);
+    spans.reset();
+    ticks.reset();
+
+    float carry[2][kChannels][kLines] = {};  // [spans, ticks]: vectors for the next first tick
+    std::vector<float> inputs(static_cast<size_t>(kChannels * TapDelayNetwork::kMaxSpan));
+    std::vector<float> vectors(static_cast<size_t>(kChannels * TapDelayNetwork::kMaxSpan * kLines));
+    float viaSpans[TapDelayNetwork::kMaxSpan * kLines];
+    float viaTicks[kLines];
+    float weights[TapDelayNetwork::kMaxSpan];
+    bool faded = false;
+    for (int32_t span = 0; span < 3000; ++span)
+    {
+        if (span % 250 == 100)  // long, short (shrinking over three loads) and tiny loops
+            loadRandomSet(span % 1000 == 100 ? kMaxDelay : 200, span % 750 == 350 ? 0 : 20);
+        // As the engine plans: the first step may change the sets, and with
+        // them the longest span; a later change ends the span before it.
+        weights[0] = spans.stepCrossfade();
+        int32_t count = std::min(spans.longestSpan(), 1 + static_cast<int32_t>(rng() % 64));
+        for (int32_t j = 1; j < count; ++j)
+        {
+            if (spans.setsChangeAtNextStep())
+            {
+                count = j;
+                break;
+            }
+            weights[j] = spans.stepCrossfade();
+        }
+        faded = faded || spans.crossfading();
+        for (float& v : inputs)
+            v = value(rng);
+        for (float& v : vectors)
+            v = value(rng);
+        auto inputOf = [&](int32_t c) { return inputs.data() + c * TapDelayNetwork::kMaxSpan; };
+        auto vectorsOf = [&](int32_t c) { return vectors.data() + c * TapDelayNetwork::kMaxSpan * kLines; };
+
+        std::vector<std::vector<float>> expected(kChannels);
+        for (int32_t j = 0; j < count; ++j)
+        {
+            ticks.stepCrossfade();
+            for (int32_t c = 0; c < kChannels; ++c)
+            {
+                const float* fb = j == 0 ? carry[1][c] : vectorsOf(c) + (j - 1) * kLines;
+                ticks.tick(fb, inputOf(c)[j], viaTicks, c);
+                expected[static_cast<size_t>(c)].insert(expected[static_cast<size_t>(c)].end(), viaTicks,
+                                                         viaTicks + kLines);
+            }
+            ticks.advance(1);
+        }
+
+        spans.prepareSpan(count);
+        for (int32_t c = 0; c < kChannels; ++c)
+        {
+            spans.writeFeedback(c, carry[0][c], kLines, 0, 1, weights);
+            spans.writeInputs(c, inputOf(c), weights, count);
+            spans.readLines(c, viaSpans, kLines, count);
+            if (count > 1)
+                spans.writeFeedback(c, vectorsOf(c), kLines, 1, count - 1, weights);
+            for (int32_t i = 0; i < count * kLines; ++i)
+            {
+                const float want = expected[static_cast<size_t>(c)][static_cast<size_t>(i)];
+                if (faded)
+                    ASSERT_NEAR(viaSpans[i], want, 1e-6f) << "span " << span << ", channel " << c;
+                else
+                    ASSERT_EQ(viaSpans[i], want) << "span " << span << ", channel " << c;
+            }
+        }
+        spans.advance(count);
+        for (int32_t c = 0; c < kChannels; ++c)
+            for (int32_t side = 0; side < 2; ++side)
+                std::copy_n(vectorsOf(c) + (count - 1) * kLines, kLines, carry[side][c]);
+    }
+}
+
+}  // namespace
