@@ -1,8 +1,10 @@
 #include "engine/DecayFilterBank.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "engine/MultiLevelArray.h"
 
@@ -40,69 +42,237 @@ double shelfGainFor(float g, float rate)
     return std::max(static_cast<double>(gain), DecayFilterBank::kMinShelfGain);
 }
 
-// Narrows to float; values too small to matter and values that are not finite
-// (after a NaN, an infinity or an overflow on the way in) become 0, the latter
-// counted in `nonFinite`. Compared as bits (magnitudes fit a signed compare): a
-// floating-point compare could trap, which keeps the compiler from vectorizing.
-inline float narrowed(double y, int32_t& nonFinite) noexcept
+// ---- per-sample filtering in vector lanes ----
+//
+// Four lines share one vector of doubles. The arithmetic is written once, for
+// GCC's generic vectors, and built twice: for AVX2 (one register per vector)
+// and for the baseline instruction set (two SSE2 registers). Both round every
+// lane exactly like the scalar expressions in the comments.
+
+constexpr int32_t kLanes = 4;
+using DoubleLanes = double __attribute__((vector_size(kLanes * sizeof(double))));
+using FloatLanes = float __attribute__((vector_size(kLanes * sizeof(float))));
+using IntLanes = int32_t __attribute__((vector_size(kLanes * sizeof(int32_t))));
+using UintLanes = uint32_t __attribute__((vector_size(kLanes * sizeof(uint32_t))));
+
+// Narrowed values keep their bits while their magnitude's bits lie in
+// [kFlushBits, kInfinityBits); the rest become 0.
+constexpr int32_t kMagnitudeMask = 0x7fffffff;
+constexpr int32_t kFlushBits = std::bit_cast<int32_t>(kFlushBelow);
+constexpr int32_t kInfinityBits = 0x7f800000;
+constexpr uint32_t kKeptRangeOffset = 0x80000000u - static_cast<uint32_t>(kFlushBits);
+constexpr int32_t kKeptRangeEnd = std::bit_cast<int32_t>(kKeptRangeOffset + static_cast<uint32_t>(kInfinityBits));
+
+
+// Out parameters rather than results: returning a 32-byte vector from a
+// function built without AVX would change the calling convention.
+template <typename Lanes, typename T>
+[[gnu::always_inline]] inline void loadLanes(Lanes& lanes, const T* from) noexcept
 {
-    constexpr int32_t kMagnitudeMask = 0x7fffffff;
-    constexpr int32_t kFlushBits = std::bit_cast<int32_t>(kFlushBelow);
-    constexpr int32_t kInfinityBits = 0x7f800000;
-    const int32_t bits = std::bit_cast<int32_t>(static_cast<float>(y));
-    const int32_t magnitude = bits & kMagnitudeMask;
-    nonFinite |= magnitude >= kInfinityBits ? 1 : 0;
-    const int32_t keep = magnitude >= kFlushBits && magnitude < kInfinityBits ? -1 : 0;
-    return std::bit_cast<float>(bits & keep);
+    std::memcpy(&lanes, from, sizeof(lanes));
 }
 
-// Transposed direct form II biquad on every line.
-inline void biquadLines(double* __restrict u, int32_t count, const double* __restrict b0,
-                        const double* __restrict b1, const double* __restrict b2, const double* __restrict a1,
-                        const double* __restrict a2, double* __restrict s0, double* __restrict s1) noexcept
+template <typename Lanes, typename T>
+[[gnu::always_inline]] inline void storeLanes(T* to, const Lanes& lanes) noexcept
 {
-    for (int32_t j = 0; j < count; ++j)
-    {
-        const double y = b0[j] * u[j] + s0[j];
-        s0[j] = b1[j] * u[j] - a1[j] * y + s1[j];
-        s1[j] = b2[j] * u[j] - a2[j] * y;
-        u[j] = y;
-    }
+    std::memcpy(to, &lanes, sizeof(lanes));
 }
 
-inline void biquadLines(double* u, int32_t count, double* const* coefficients, double* const* state) noexcept
+// Transposed direct form II on four lines: y = b0 u + s0; s0 = b1 u - a1 y + s1;
+// s1 = b2 u - a2 y. Coefficients [b0, b1, b2, a1, a2][lane], state [s0, s1][lane].
+[[gnu::always_inline]] inline void biquadLanes(DoubleLanes& u, const double* coefficients, double* state) noexcept
 {
-    biquadLines(u, count, coefficients[0], coefficients[1], coefficients[2], coefficients[3], coefficients[4],
-                state[0], state[1]);
+    DoubleLanes b0, b1, b2, a1, a2, s0, s1;
+    loadLanes(b0, coefficients);
+    loadLanes(b1, coefficients + kLanes);
+    loadLanes(b2, coefficients + 2 * kLanes);
+    loadLanes(a1, coefficients + 3 * kLanes);
+    loadLanes(a2, coefficients + 4 * kLanes);
+    loadLanes(s0, state);
+    loadLanes(s1, state + kLanes);
+    const DoubleLanes y = b0 * u + s0;
+    const DoubleLanes nextS0 = b1 * u - a1 * y + s1;
+    const DoubleLanes nextS1 = b2 * u - a2 * y;
+    storeLanes(state, nextS0);
+    storeLanes(state + kLanes, nextS1);
+    u = y;
 }
 
-// One channel's lines through the low and/or high sections (a null section is
-// skipped), in double between float input and output. Coefficients [b0, b1,
-// b2, a1, a2][line] and state [s0, s1][line] are laid out line by line so that
-// every loop runs in vector registers; built for AVX2 as well where the
-// processor has it. Returns non-zero when a value was not finite.
-__attribute__((target_clones("avx2", "default"))) int32_t filterLines(
-    float* __restrict values, double* __restrict u, int32_t count, double* const* low, double* const* lowState,
-    double* const* high, double* const* highState) noexcept
-{
-    for (int32_t j = 0; j < count; ++j)
-        u[j] = static_cast<double>(values[j]) + kDenormalGuard;
-    if (low != nullptr)
-        biquadLines(u, count, low, lowState);
-    if (high != nullptr)
-        biquadLines(u, count, high, highState);
-    int32_t nonFinite = 0;
-    for (int32_t j = 0; j < count; ++j)
-        values[j] = narrowed(u[j], nonFinite);
-    return nonFinite;
-}
 } // namespace
 
-DecayFilterBank::DecayFilterBank()
-    : poles{Complex(0.0, 2.356194490192345).exp(), Complex(0.0, 3.9269908169872414).exp()}
+struct DecayFilterBank::RoutineTable
 {
+    // Filters one channel's lines of one set; false when a value was not finite.
+    using VariantRoutine = bool (*)(float* values, const double* coefficients, double* state,
+                                    int32_t count) noexcept;
+    PathRoutine current[kVariantCount];
+    VariantRoutine variant[kVariantCount];
+};
+
+// The per-sample routines. `current` is the steady path of one variant with the
+// filtering inlined, so a steady sample costs one indirect call per channel.
+struct DecayFilterBank::Paths
+{
+    static_assert(kGroupLines == kLanes);
+
+    // Four lines from float through the chosen sections and back. Narrowed values
+    // too small to matter, and values that are not finite (after a NaN, an infinity
+    // or an overflow on the way in), become 0; `largest` keeps the largest magnitude
+    // seen, as bits. Bits compare like magnitudes, and an integer compare cannot trap.
+    template <bool RunLow, bool RunHigh>
+    [[gnu::always_inline]] static void filterLanes(float* values, const double* coefficients, double* state,
+                                                   IntLanes& largest) noexcept
+    {
+        constexpr int32_t kSectionCoefficients = kGroupCoefficients / 2;
+        constexpr int32_t kSectionState = kGroupState / 2;
+        // Widened lane by lane: the compiler turns this into one conversion, where
+        // converting the whole vector would take two halves.
+        DoubleLanes u = DoubleLanes{values[0], values[1], values[2], values[3]} + kDenormalGuard;
+        if constexpr (RunLow)
+            biquadLanes(u, coefficients, state);
+        if constexpr (RunHigh)
+            biquadLanes(u, coefficients + kSectionCoefficients, state + kSectionState);
+        const auto bits = std::bit_cast<IntLanes>(__builtin_convertvector(u, FloatLanes));
+        const IntLanes magnitude = bits & kMagnitudeMask;
+        // kFlushBits <= magnitude < kInfinityBits in one signed compare, offset so that
+        // the range starts at the smallest int.
+        const auto shifted = std::bit_cast<IntLanes>(std::bit_cast<UintLanes>(magnitude) + kKeptRangeOffset);
+        const IntLanes kept = bits & (shifted < kKeptRangeEnd);
+        largest = largest > magnitude ? largest : magnitude;
+        storeLanes(values, kept);
+    }
+
+    // One channel's lines through the variant's sections; false when a value was
+    // not finite. A last group of fewer than four lines runs through a padded copy
+    // (the arrays hold whole groups; the caller's lines need not).
+    template <bool RunLow, bool RunHigh>
+    [[gnu::always_inline]] static bool filterLines(float* values, const double* coefficients, double* state,
+                                                   int32_t count) noexcept
+    {
+        IntLanes largest = {};
+        int32_t j = 0;
+        for (; j + kLanes <= count; j += kLanes)
+        {
+            filterLanes<RunLow, RunHigh>(values + j, coefficients, state, largest);
+            coefficients += kGroupCoefficients;
+            state += kGroupState;
+        }
+        if (j < count)
+        {
+            float padded[kLanes] = {};
+            std::copy(values + j, values + count, padded);
+            filterLanes<RunLow, RunHigh>(padded, coefficients, state, largest);
+            std::copy(padded, padded + (count - j), values + j);
+        }
+        const auto over = std::bit_cast<std::array<uint64_t, 2>>(largest >= kInfinityBits);
+    return (over[0] | over[1]) == 0;
+    }
+
+    template <Variant V>
+    [[gnu::always_inline]] static bool filter(float* values, const double* coefficients, double* state,
+                                              int32_t count) noexcept
+    {
+        if constexpr (V == None)
+            return true; // the lines pass as they are
+        else
+            return filterLines<V == Low || V == LowHigh, V == High || V == LowHigh>(values, coefficients, state,
+                                                                                   count);
+    }
+
+    template <Variant V>
+    [[gnu::always_inline]] static void current(DecayFilterBank& bank, float* lineOutputs, int32_t channel) noexcept
+    {
+        const int32_t set = bank.currentSet;
+        if (!filter<V>(lineOutputs, bank.runCoefficients[set], bank.stateOf(set, channel), bank.numLines))
+            bank.clearState(set, channel);
+    }
+
+    template <Variant V>
+    __attribute__((target("avx2"))) static bool filterWide(float* values, const double* coefficients,
+                                                            double* state, int32_t count) noexcept
+    {
+        return filter<V>(values, coefficients, state, count);
+    }
+
+    template <Variant V>
+    static bool filterBaseline(float* values, const double* coefficients, double* state, int32_t count) noexcept
+    {
+        return filter<V>(values, coefficients, state, count);
+    }
+
+    template <Variant V>
+    __attribute__((target("avx2"))) static void currentWide(DecayFilterBank& bank, float* lineOutputs,
+                                                             int32_t channel) noexcept
+    {
+        current<V>(bank, lineOutputs, channel);
+    }
+
+    template <Variant V>
+    static void currentBaseline(DecayFilterBank& bank, float* lineOutputs, int32_t channel) noexcept
+    {
+        current<V>(bank, lineOutputs, channel);
+    }
+
+    static void crossfade(DecayFilterBank& bank, float* lineOutputs, int32_t channel) noexcept;
+    static void bypassFade(DecayFilterBank& bank, float* lineOutputs, int32_t channel) noexcept;
+    static void bypassed(DecayFilterBank& bank, float* lineOutputs, int32_t channel) noexcept;
+
+    static const RoutineTable kWide;
+    static const RoutineTable kBaseline;
+
+    static bool wideVectorsAvailable() noexcept
+    {
+        __builtin_cpu_init(); // may run before the runtime's own initialisation
+        return __builtin_cpu_supports("avx2") != 0;
+    }
+};
+
+const DecayFilterBank::RoutineTable DecayFilterBank::Paths::kWide = {
+    {currentWide<High>, currentWide<Low>, currentWide<LowHigh>, currentWide<None>},
+    {filterWide<High>, filterWide<Low>, filterWide<LowHigh>, filterWide<None>}};
+
+const DecayFilterBank::RoutineTable DecayFilterBank::Paths::kBaseline = {
+    {currentBaseline<High>, currentBaseline<Low>, currentBaseline<LowHigh>, currentBaseline<None>},
+    {filterBaseline<High>, filterBaseline<Low>, filterBaseline<LowHigh>, filterBaseline<None>}};
+
+void DecayFilterBank::Paths::crossfade(DecayFilterBank& bank, float* lineOutputs, int32_t channel) noexcept
+{
+    const int32_t count = bank.numLines;
+    float* scratch = bank.crossfadeScratch;
+    std::copy(lineOutputs, lineOutputs + count, scratch);
+    bank.runVariant(bank.currentVariant, bank.currentSet, lineOutputs, channel);
+    bank.runVariant(bank.targetVariant, bank.targetSet, scratch, channel);
+    const float w = bank.crossfadeWeight;
+    for (int32_t j = 0; j < count; ++j)
+        lineOutputs[j] = (1.0f - w) * scratch[j] + w * lineOutputs[j];
+}
+
+void DecayFilterBank::Paths::bypassFade(DecayFilterBank& bank, float* lineOutputs, int32_t channel) noexcept
+{
+    const int32_t count = bank.numLines;
+    float* scratch = bank.bypassScratch;
+    std::copy(lineOutputs, lineOutputs + count, scratch);
+    bank.runPath(bank, lineOutputs, channel);
+    const float m = bank.bypassMix;
+    for (int32_t j = 0; j < count; ++j)
+        lineOutputs[j] = (1.0f - m) * scratch[j] + m * lineOutputs[j];
+}
+
+void DecayFilterBank::Paths::bypassed(DecayFilterBank&, float*, int32_t) noexcept {}
+
+DecayFilterBank::DecayFilterBank(Vectors vectors)
+    : routines(vectors == Vectors::Widest && Paths::wideVectorsAvailable() ? &Paths::kWide : &Paths::kBaseline),
+      poles{Complex(0.0, 2.356194490192345).exp(), Complex(0.0, 3.9269908169872414).exp()}
+{
+    runPath = currentPath();
+    activePath = runPath;
     crossfadeCoefficient = crossfadeCoefficientFor(sampleRate);
     bypassFadeOutCoefficient = crossfadeCoefficient;
+}
+
+bool DecayFilterBank::usesWideVectors() const noexcept
+{
+    return routines == &Paths::kWide;
 }
 
 DecayFilterBank::~DecayFilterBank()
@@ -117,12 +287,9 @@ DecayFilterBank::~DecayFilterBank()
 void DecayFilterBank::freeArrays() noexcept
 {
     deleteArray1D(crossfadeScratch);
-    deleteArray1D(lineScratch);
     deleteArray1D(bypassScratch);
-    deleteArray4D(hiState, kSetCount, previousNumChannels, kStateSize);
-    deleteArray4D(loState, kSetCount, previousNumChannels, kStateSize);
-    deleteArray3D(hiBiquad, kSetCount, kBiquadSize);
-    deleteArray3D(loBiquad, kSetCount, kBiquadSize);
+    deleteArray2D(runCoefficients, kSetCount);
+    deleteArray2D(runState, kSetCount);
     for (double**** stage : {&hiDenominator, &hiNumerator, &hiInverse, &loDenominator, &loNumerator, &loInverse})
         deleteArray3D(*stage, kSetCount, previousNumLines);
 }
@@ -163,19 +330,17 @@ void DecayFilterBank::resize(int32_t channels, int32_t lines)
 void DecayFilterBank::reallocate()
 {
     freeArrays();
+    groupCount = (numLines + kGroupLines - 1) / kGroupLines;
     crossfadeScratch = newArray1D<float>(numLines);
-    lineScratch = newArray1D<double>(numLines);
     bypassScratch = newArray1D<float>(numLines);
     hiDenominator = newArray3D<double>(kSetCount, numLines, kStageSize);
     hiNumerator = newArray3D<double>(kSetCount, numLines, kStageSize);
     hiInverse = newArray3D<double>(kSetCount, numLines, kInverseSize);
-    hiBiquad = newArray3D<double>(kSetCount, kBiquadSize, numLines);
     loDenominator = newArray3D<double>(kSetCount, numLines, kStageSize);
     loNumerator = newArray3D<double>(kSetCount, numLines, kStageSize);
     loInverse = newArray3D<double>(kSetCount, numLines, kInverseSize);
-    loBiquad = newArray3D<double>(kSetCount, kBiquadSize, numLines);
-    hiState = newArray4D<double>(kSetCount, numChannels, kStateSize, numLines);
-    loState = newArray4D<double>(kSetCount, numChannels, kStateSize, numLines);
+    runCoefficients = newArray2D<double>(kSetCount, groupCount * kGroupCoefficients);
+    runState = newArray2D<double>(kSetCount, numChannels * groupCount * kGroupState);
     previousNumChannels = numChannels;
     previousNumLines = numLines;
 }
@@ -243,9 +408,9 @@ void DecayFilterBank::setFreezeBypass(bool on) noexcept
     // State left over from before the filters were skipped is stale: start the
     // set afresh. A fade-out reversed before it ended kept filtering, so its
     // state is live and zeroing it would click.
-    if (!on && activePath == &DecayFilterBank::processBypassed)
+    if (!on && activePath == &Paths::bypassed)
         clearTargetState();
-    activePath = &DecayFilterBank::processBypassFade;
+    activePath = &Paths::bypassFade;
 }
 
 void DecayFilterBank::reset() noexcept
@@ -257,8 +422,8 @@ void DecayFilterBank::reset() noexcept
     bypassMix = freezeBypass ? fadeFloor : 1.0f;
     bypassFadeRunning = 0;
     updatePending = 0;
-    runPath = &DecayFilterBank::processCurrent;
-    activePath = freezeBypass ? &DecayFilterBank::processBypassed : &DecayFilterBank::processCurrent;
+    runPath = currentPath();
+    activePath = freezeBypass ? &Paths::bypassed : runPath;
 }
 
 void DecayFilterBank::requestUpdate() noexcept
@@ -271,10 +436,10 @@ void DecayFilterBank::requestUpdate() noexcept
 
 void DecayFilterBank::startCrossfade() noexcept
 {
-    runPath = &DecayFilterBank::processCrossfade;
+    runPath = &Paths::crossfade;
     crossfadeWeight = 1.0f;
     if (bypassFadeRunning == 0 && freezeBypass == 0)
-        activePath = &DecayFilterBank::processCrossfade;
+        activePath = &Paths::crossfade;
     targetSet = (currentSet + 1) % kSetCount;
     updatePending = 0;
     computeShelfGains();
@@ -291,32 +456,32 @@ void DecayFilterBank::computeShelfGains() noexcept
 
 void DecayFilterBank::clearTargetState() noexcept
 {
-    if (loState == nullptr || hiState == nullptr)
+    if (runState == nullptr)
         return;
-    for (int32_t c = 0; c < numChannels; ++c)
-        clearState(targetSet, c);
+    std::fill_n(runState[targetSet], numChannels * groupCount * kGroupState, 0.0);
 }
 
 void DecayFilterBank::clearState(int32_t set, int32_t channel) noexcept
 {
-    for (int32_t k = 0; k < kStateSize; ++k)
-    {
-        std::fill_n(loState[set][channel][k], numLines, 0.0);
-        std::fill_n(hiState[set][channel][k], numLines, 0.0);
-    }
+    std::fill_n(stateOf(set, channel), groupCount * kGroupState, 0.0);
 }
 
-DecayFilterBank::VariantRoutine DecayFilterBank::selectVariant() const noexcept
+DecayFilterBank::Variant DecayFilterBank::selectVariant() const noexcept
 {
     const bool low = loRate < 1.0f;
     const bool high = hiRate < 1.0f;
     if (low && high)
-        return &DecayFilterBank::processLowHigh;
+        return LowHigh;
     if (high)
-        return &DecayFilterBank::processHigh;
+        return High;
     if (low)
-        return &DecayFilterBank::processLow;
-    return &DecayFilterBank::processNone;
+        return Low;
+    return None;
+}
+
+DecayFilterBank::PathRoutine DecayFilterBank::currentPath() const noexcept
+{
+    return routines->current[currentVariant];
 }
 
 // ---- per sample ----
@@ -331,7 +496,7 @@ void DecayFilterBank::tick() noexcept
             if (!(bypassMix > fadeFloor))
             {
                 bypassMix = fadeFloor;
-                activePath = &DecayFilterBank::processBypassed;
+                activePath = &Paths::bypassed;
                 bypassFadeRunning = 0;
             }
         }
@@ -360,74 +525,19 @@ void DecayFilterBank::tick() noexcept
         }
         else
         {
-            runPath = &DecayFilterBank::processCurrent;
+            runPath = currentPath();
             if (bypassFadeRunning == 0 && freezeBypass == 0)
-                activePath = &DecayFilterBank::processCurrent;
+                activePath = runPath;
         }
     }
 }
 
-void DecayFilterBank::process(float* lineOutputs, int32_t channel) noexcept
+void DecayFilterBank::runVariant(Variant variant, int32_t set, float* lineOutputs, int32_t channel) noexcept
 {
-    if (static_cast<uint32_t>(channel) >= static_cast<uint32_t>(numChannels))
-        return;
-    (this->*activePath)(lineOutputs, channel);
-}
-
-void DecayFilterBank::processCurrent(float* lineOutputs, int32_t channel) noexcept
-{
-    (this->*currentVariant)(currentSet, lineOutputs, channel);
-}
-
-void DecayFilterBank::processCrossfade(float* lineOutputs, int32_t channel) noexcept
-{
-    std::copy(lineOutputs, lineOutputs + numLines, crossfadeScratch);
-    (this->*currentVariant)(currentSet, lineOutputs, channel);
-    (this->*targetVariant)(targetSet, crossfadeScratch, channel);
-    const float w = crossfadeWeight;
-    for (int32_t j = 0; j < numLines; ++j)
-        lineOutputs[j] = (1.0f - w) * crossfadeScratch[j] + w * lineOutputs[j];
-}
-
-void DecayFilterBank::processBypassFade(float* lineOutputs, int32_t channel) noexcept
-{
-    std::copy(lineOutputs, lineOutputs + numLines, bypassScratch);
-    (this->*runPath)(lineOutputs, channel);
-    const float m = bypassMix;
-    for (int32_t j = 0; j < numLines; ++j)
-        lineOutputs[j] = (1.0f - m) * bypassScratch[j] + m * lineOutputs[j];
-}
-
-void DecayFilterBank::processBypassed(float*, int32_t) noexcept {}
-
-template <bool RunLow, bool RunHigh>
-void DecayFilterBank::runSections(int32_t set, float* lineOutputs, int32_t channel) noexcept
-{
-    const int32_t nonFinite =
-        filterLines(lineOutputs, lineScratch, numLines, RunLow ? loBiquad[set] : nullptr,
-                    RunLow ? loState[set][channel] : nullptr, RunHigh ? hiBiquad[set] : nullptr,
-                    RunHigh ? hiState[set][channel] : nullptr);
     // A state that is no longer finite would silence the line for good: start it afresh.
-    if (nonFinite != 0)
+    if (!routines->variant[variant](lineOutputs, runCoefficients[set], stateOf(set, channel), numLines))
         clearState(set, channel);
 }
-
-void DecayFilterBank::processHigh(int32_t set, float* lineOutputs, int32_t channel) noexcept
-{
-    runSections<false, true>(set, lineOutputs, channel);
-}
-
-void DecayFilterBank::processLow(int32_t set, float* lineOutputs, int32_t channel) noexcept
-{
-    runSections<true, false>(set, lineOutputs, channel);
-}
-
-void DecayFilterBank::processLowHigh(int32_t set, float* lineOutputs, int32_t channel) noexcept
-{
-    runSections<true, true>(set, lineOutputs, channel);
-}
-
-void DecayFilterBank::processNone(int32_t, float*, int32_t) noexcept {}
 
 // ---- read-only views ----
 
@@ -440,31 +550,28 @@ double DecayFilterBank::shelfGain(Band band, int32_t set) const noexcept
 
 bool DecayFilterBank::section(Band band, int32_t set, int32_t line, SectionDesign& out) const noexcept
 {
-    if (set < 0 || set >= kSetCount || line < 0 || line >= numLines || loBiquad == nullptr)
+    if (set < 0 || set >= kSetCount || line < 0 || line >= numLines || runCoefficients == nullptr)
         return false;
     const bool low = band == Band::Low;
     const double* numerator = (low ? loNumerator : hiNumerator)[set][line];
     const double* denominator = (low ? loDenominator : hiDenominator)[set][line];
     const double* inverse = (low ? loInverse : hiInverse)[set][line];
-    double* const* biquad = (low ? loBiquad : hiBiquad)[set];
     std::copy(numerator, numerator + kStageSize, out.numerator);
     std::copy(denominator, denominator + kStageSize, out.denominator);
     std::copy(inverse, inverse + kInverseSize, out.inverse);
-    for (int32_t k = 0; k < kBiquadSize; ++k)
-        out.biquad[k] = biquad[k][line];
+    for (int32_t k = 0; k < kBiquadCoefficients; ++k)
+        out.biquad[k] = runCoefficients[set][runCoefficientIndex(band, k, line)];
     return true;
 }
 
 bool DecayFilterBank::hasSubnormalState() const noexcept
 {
-    if (loState == nullptr || hiState == nullptr)
+    if (runState == nullptr)
         return false;
+    const int32_t size = numChannels * groupCount * kGroupState;
     for (int32_t s = 0; s < kSetCount; ++s)
-        for (int32_t c = 0; c < numChannels; ++c)
-            for (int32_t k = 0; k < kStateSize; ++k)
-                for (int32_t j = 0; j < numLines; ++j)
-                    if (std::fpclassify(loState[s][c][k][j]) == FP_SUBNORMAL ||
-                        std::fpclassify(hiState[s][c][k][j]) == FP_SUBNORMAL)
-                        return true;
+        for (int32_t k = 0; k < size; ++k)
+            if (std::fpclassify(runState[s][k]) == FP_SUBNORMAL)
+                return true;
     return false;
 }

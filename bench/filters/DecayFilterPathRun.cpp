@@ -35,6 +35,18 @@ constexpr PathSetup kPaths[] = {
     {"silence", 0.5f, 0.3f},       {"hostile", 0.5f, 0.3f},
 };
 
+// Kept out of line so that callgrind can total the bank's per-sample cost
+// (with the cost of these two calls themselves).
+[[gnu::noinline]] void tickBank(DecayFilterBank& bank)
+{
+    bank.tick();
+}
+
+[[gnu::noinline]] void filterChannel(DecayFilterBank& bank, float* lines, int32_t channel)
+{
+    bank.process(lines, channel);
+}
+
 float hostileValue(long n, float x)
 {
     if (n % 997 == 0)
@@ -94,7 +106,7 @@ int main(int argc, char** argv)
             bank.setRates(0.5f, n % 2 == 0 ? 0.3f : 0.31f);
         if (bypassFading && !bank.bypassFadeInProgress())
             bank.setFreezeBypass(bank.bypassLevel() >= 1.0f);
-        bank.tick();
+        tickBank(bank);
         // The silent run starts after a short loud tail.
         float x = silent && n >= frames / 8 ? 0.0f : noise[static_cast<size_t>(n) & (noise.size() - 1)];
         if (hostile)
@@ -103,7 +115,7 @@ int main(int argc, char** argv)
         {
             for (int32_t j = 0; j < lineCount; ++j)
                 lines[static_cast<size_t>(j)] = x * (1.0f - 0.01f * static_cast<float>(j + c));
-            bank.process(lines.data(), c);
+            filterChannel(bank, lines.data(), c);
             for (float v : lines)
                 hash = (hash ^ std::bit_cast<uint32_t>(v)) * kHashPrime;
         }
