@@ -5,6 +5,9 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+
+#include <immintrin.h>
 
 #include "engine/MultiLevelArray.h"
 
@@ -100,122 +103,279 @@ template <typename Lanes, typename T>
 
 } // namespace
 
+// Line counts with routines of their own, fully unrolled; index 0 takes any count.
+constexpr int32_t kShapeLines[] = {0, 8, 16};
+
 struct DecayFilterBank::RoutineTable
 {
-    // Filters one channel's lines of one set; false when a value was not finite.
-    using VariantRoutine = bool (*)(float* values, const double* coefficients, double* state,
-                                    int32_t count) noexcept;
-    PathRoutine current[kVariantCount];
-    VariantRoutine variant[kVariantCount];
+    // The routines for one line count.
+    struct Shape
+    {
+        PathRoutine current[kVariantCount];
+        PathRoutine crossfade[kVariantCount][kVariantCount]; // [current variant][target variant]
+        PathRoutine bypassFade;
+    };
+    Shape shapes[std::size(kShapeLines)];
 };
 
-// The per-sample routines. `current` is the steady path of one variant with the
-// filtering inlined, so a steady sample costs one indirect call per channel.
+// The per-sample routines: each path with its variants' filtering inlined, so a
+// sample costs one indirect call per channel (two during a bypass fade).
 struct DecayFilterBank::Paths
 {
     static_assert(kGroupLines == kLanes);
+    static constexpr int32_t kSectionCoefficients = kGroupCoefficients / kSectionCount;
+    static constexpr int32_t kSectionState = kGroupState / kSectionCount;
 
-    // Four lines from float through the chosen sections and back. Narrowed values
-    // too small to matter, and values that are not finite (after a NaN, an infinity
-    // or an overflow on the way in), become 0; `largest` keeps the largest magnitude
-    // seen, as bits. Bits compare like magnitudes, and an integer compare cannot trap.
-    template <bool RunLow, bool RunHigh>
-    [[gnu::always_inline]] static void filterLanes(float* values, const double* coefficients, double* state,
-                                                   IntLanes& largest) noexcept
+    // Runs group(values of the group, group index) over the lines four at a
+    // time; a last group of fewer than four lines runs on a padded copy (the
+    // arrays hold whole groups; the caller's lines need not). `Lines`, when not
+    // 0, is the line count, known when compiling.
+    template <int32_t Lines, typename Group>
+    [[gnu::always_inline]] static void forEachGroup(float* values, int32_t count, const Group& group) noexcept
     {
-        constexpr int32_t kSectionCoefficients = kGroupCoefficients / 2;
-        constexpr int32_t kSectionState = kGroupState / 2;
-        // Widened lane by lane: the compiler turns this into one conversion, where
-        // converting the whole vector would take two halves.
-        DoubleLanes u = DoubleLanes{values[0], values[1], values[2], values[3]} + kDenormalGuard;
-        if constexpr (RunLow)
-            biquadLanes(u, coefficients, state);
-        if constexpr (RunHigh)
-            biquadLanes(u, coefficients + kSectionCoefficients, state + kSectionState);
-        const auto bits = std::bit_cast<IntLanes>(__builtin_convertvector(u, FloatLanes));
-        const IntLanes magnitude = bits & kMagnitudeMask;
-        // kFlushBits <= magnitude < kInfinityBits in one signed compare, offset so that
-        // the range starts at the smallest int.
-        const auto shifted = std::bit_cast<IntLanes>(std::bit_cast<UintLanes>(magnitude) + kKeptRangeOffset);
-        const IntLanes kept = bits & (shifted < kKeptRangeEnd);
-        largest = largest > magnitude ? largest : magnitude;
-        storeLanes(values, kept);
-    }
-
-    // One channel's lines through the variant's sections; false when a value was
-    // not finite. A last group of fewer than four lines runs through a padded copy
-    // (the arrays hold whole groups; the caller's lines need not).
-    template <bool RunLow, bool RunHigh>
-    [[gnu::always_inline]] static bool filterLines(float* values, const double* coefficients, double* state,
-                                                   int32_t count) noexcept
-    {
-        IntLanes largest = {};
-        int32_t j = 0;
-        for (; j + kLanes <= count; j += kLanes)
+        int32_t g = 0;
+        if constexpr (Lines > 0)
         {
-            filterLanes<RunLow, RunHigh>(values + j, coefficients, state, largest);
-            coefficients += kGroupCoefficients;
-            state += kGroupState;
+            count = Lines;
+#pragma GCC unroll 4
+            for (; (g + 1) * kLanes <= count; ++g)
+                group(values + g * kLanes, g);
         }
-        if (j < count)
+        else
         {
+#pragma GCC unroll 1
+            for (; (g + 1) * kLanes <= count; ++g)
+                group(values + g * kLanes, g);
+        }
+        if (g * kLanes < count)
+        {
+            const int32_t first = g * kLanes;
             float padded[kLanes] = {};
-            std::copy(values + j, values + count, padded);
-            filterLanes<RunLow, RunHigh>(padded, coefficients, state, largest);
-            std::copy(padded, padded + (count - j), values + j);
+            std::copy(values + first, values + count, padded);
+            group(padded, g);
+            std::copy(padded, padded + (count - first), values + first);
         }
-        const auto over = std::bit_cast<std::array<uint64_t, 2>>(largest >= kInfinityBits);
-    return (over[0] | over[1]) == 0;
     }
 
+    // Four lines as double, with the offset that keeps the filter state normal.
+    [[gnu::always_inline]] static void widen(const float* values, FloatLanes& x, DoubleLanes& u) noexcept
+    {
+        loadLanes(x, values);
+        // Lane by lane: the compiler makes this one conversion, where converting
+        // the whole vector would take two halves.
+        u = DoubleLanes{x[0], x[1], x[2], x[3]} + kDenormalGuard;
+    }
+
+    // Four widened lines through the variant's sections of one set, narrowed to
+    // float in `y` (a variant without sections gives the input `x` as it is).
+    // Narrowed values too small to matter, and values that are not finite (after
+    // a NaN, an infinity or an overflow on the way in), become 0; `largest` keeps
+    // the largest magnitude seen, as bits. Bits compare like magnitudes, and an
+    // integer compare cannot trap.
     template <Variant V>
-    [[gnu::always_inline]] static bool filter(float* values, const double* coefficients, double* state,
-                                              int32_t count) noexcept
+    [[gnu::always_inline]] static void filterLanes(const FloatLanes& x, DoubleLanes u, const double* coefficients,
+                                                   double* state, IntLanes& largest, FloatLanes& y) noexcept
     {
         if constexpr (V == None)
-            return true; // the lines pass as they are
+        {
+            y = x;
+        }
         else
-            return filterLines<V == Low || V == LowHigh, V == High || V == LowHigh>(values, coefficients, state,
-                                                                                   count);
+        {
+            if constexpr (V == Low || V == LowHigh)
+                biquadLanes(u, coefficients, state);
+            if constexpr (V == High || V == LowHigh)
+                biquadLanes(u, coefficients + kSectionCoefficients, state + kSectionState);
+            const auto bits = std::bit_cast<IntLanes>(__builtin_convertvector(u, FloatLanes));
+            const IntLanes magnitude = bits & kMagnitudeMask;
+            // kFlushBits <= magnitude < kInfinityBits in one signed compare, offset
+            // so that the range starts at the smallest int.
+            const auto shifted = std::bit_cast<IntLanes>(std::bit_cast<UintLanes>(magnitude) + kKeptRangeOffset);
+            largest = largest > magnitude ? largest : magnitude;
+            y = std::bit_cast<FloatLanes>(bits & (shifted < kKeptRangeEnd));
+        }
     }
 
-    template <Variant V>
-    [[gnu::always_inline]] static void current(DecayFilterBank& bank, float* lineOutputs, int32_t channel) noexcept
+    static bool allFinite(const IntLanes& largest) noexcept
     {
-        const int32_t set = bank.currentSet;
-        if (!filter<V>(lineOutputs, bank.runCoefficients[set], bank.stateOf(set, channel), bank.numLines))
+        return _mm_movemask_ps(std::bit_cast<__m128>(largest >= kInfinityBits)) == 0;
+    }
+
+    // A state that is no longer finite would silence the line for good: start it afresh.
+    template <Variant V>
+    [[gnu::always_inline]] static void restartIfNotFinite(DecayFilterBank& bank, const IntLanes& largest,
+                                                          int32_t set, int32_t channel) noexcept
+    {
+        if (V != None && !allFinite(largest))
             bank.clearState(set, channel);
     }
 
-    template <Variant V>
-    __attribute__((target("avx2"))) static bool filterWide(float* values, const double* coefficients,
-                                                            double* state, int32_t count) noexcept
+    template <Variant V, int32_t Lines>
+    [[gnu::always_inline]] static void current(DecayFilterBank& bank, float* lineOutputs, int32_t channel) noexcept
     {
-        return filter<V>(values, coefficients, state, count);
+        if constexpr (V != None)
+        {
+            const int32_t set = bank.currentSet;
+            const double* coefficients = bank.runCoefficients[set];
+            double* state = bank.stateOf(set, channel);
+            IntLanes largest = {};
+            forEachGroup<Lines>(lineOutputs, bank.numLines, [&](float* values, int32_t g)
+                                                                __attribute__((always_inline)) {
+                                                                    FloatLanes x, y;
+                                                                    DoubleLanes u;
+                                                                    widen(values, x, u);
+                                                                    filterLanes<V>(x, u, coefficients + g * kGroupCoefficients,
+                                                                                   state + g * kGroupState, largest, y);
+                                                                    storeLanes(values, y);
+                                                                });
+            restartIfNotFinite<V>(bank, largest, set, channel);
+        }
     }
 
-    template <Variant V>
-    static bool filterBaseline(float* values, const double* coefficients, double* state, int32_t count) noexcept
+    // Both sets filter the same input, each with its own state; the result is
+    // (1 - w) x target + w x current, in float, w falling from 1 to the floor.
+    template <Variant Current, Variant Target, int32_t Lines>
+    [[gnu::always_inline]] static void crossfade(DecayFilterBank& bank, float* lineOutputs,
+                                                 int32_t channel) noexcept
     {
-        return filter<V>(values, coefficients, state, count);
+        const int32_t from = bank.currentSet;
+        const int32_t to = bank.targetSet;
+        const double* fromCoefficients = bank.runCoefficients[from];
+        const double* toCoefficients = bank.runCoefficients[to];
+        double* fromState = bank.stateOf(from, channel);
+        double* toState = bank.stateOf(to, channel);
+        const float w = bank.crossfadeWeight;
+        const float targetWeight = 1.0f - w;
+        IntLanes fromLargest = {};
+        IntLanes toLargest = {};
+        forEachGroup<Lines>(lineOutputs, bank.numLines, [&](float* values, int32_t g) __attribute__((always_inline)) {
+            FloatLanes x, current, target;
+            DoubleLanes u;
+            widen(values, x, u);
+            filterLanes<Current>(x, u, fromCoefficients + g * kGroupCoefficients, fromState + g * kGroupState,
+                                 fromLargest, current);
+            filterLanes<Target>(x, u, toCoefficients + g * kGroupCoefficients, toState + g * kGroupState,
+                                toLargest, target);
+            const FloatLanes mixed = targetWeight * target + w * current;
+            storeLanes(values, mixed);
+        });
+        restartIfNotFinite<Current>(bank, fromLargest, from, channel);
+        restartIfNotFinite<Target>(bank, toLargest, to, channel);
     }
 
-    template <Variant V>
+    // (1 - m) x unfiltered + m x filtered, in float, m moving between the floor and 1.
+    template <int32_t Lines>
+    [[gnu::always_inline]] static void bypassFade(DecayFilterBank& bank, float* lineOutputs,
+                                                  int32_t channel) noexcept
+    {
+        const int32_t count = Lines > 0 ? Lines : bank.numLines;
+        float* unfiltered = bank.bypassScratch;
+        std::copy(lineOutputs, lineOutputs + count, unfiltered);
+        bank.runPath(bank, lineOutputs, channel);
+        const float m = bank.bypassMix;
+        for (int32_t j = 0; j < count; ++j)
+            lineOutputs[j] = (1.0f - m) * unfiltered[j] + m * lineOutputs[j];
+    }
+
+    static void bypassed(DecayFilterBank&, float*, int32_t) noexcept {}
+
+    // Each routine built for AVX2 and for the baseline instruction set.
+    template <Variant V, int32_t Lines>
     __attribute__((target("avx2"))) static void currentWide(DecayFilterBank& bank, float* lineOutputs,
                                                              int32_t channel) noexcept
     {
-        current<V>(bank, lineOutputs, channel);
+        current<V, Lines>(bank, lineOutputs, channel);
     }
 
-    template <Variant V>
+    template <Variant V, int32_t Lines>
     static void currentBaseline(DecayFilterBank& bank, float* lineOutputs, int32_t channel) noexcept
     {
-        current<V>(bank, lineOutputs, channel);
+        current<V, Lines>(bank, lineOutputs, channel);
     }
 
-    static void crossfade(DecayFilterBank& bank, float* lineOutputs, int32_t channel) noexcept;
-    static void bypassFade(DecayFilterBank& bank, float* lineOutputs, int32_t channel) noexcept;
-    static void bypassed(DecayFilterBank& bank, float* lineOutputs, int32_t channel) noexcept;
+    template <Variant Current, Variant Target, int32_t Lines>
+    __attribute__((target("avx2"))) static void crossfadeWide(DecayFilterBank& bank, float* lineOutputs,
+                                                               int32_t channel) noexcept
+    {
+        crossfade<Current, Target, Lines>(bank, lineOutputs, channel);
+    }
+
+    template <Variant Current, Variant Target, int32_t Lines>
+    static void crossfadeBaseline(DecayFilterBank& bank, float* lineOutputs, int32_t channel) noexcept
+    {
+        crossfade<Current, Target, Lines>(bank, lineOutputs, channel);
+    }
+
+    template <int32_t Lines>
+    __attribute__((target("avx2"))) static void bypassFadeWide(DecayFilterBank& bank, float* lineOutputs,
+                                                                int32_t channel) noexcept
+    {
+        bypassFade<Lines>(bank, lineOutputs, channel);
+    }
+
+    template <int32_t Lines>
+    static void bypassFadeBaseline(DecayFilterBank& bank, float* lineOutputs, int32_t channel) noexcept
+    {
+        bypassFade<Lines>(bank, lineOutputs, channel);
+    }
+
+    template <bool Wide, Variant Current, Variant Target, int32_t Lines>
+    static constexpr PathRoutine crossfadeRoutine()
+    {
+        if constexpr (Wide)
+            return crossfadeWide<Current, Target, Lines>;
+        else
+            return crossfadeBaseline<Current, Target, Lines>;
+    }
+
+    template <bool Wide, Variant Current, int32_t Lines>
+    static constexpr void fillCrossfades(PathRoutine (&row)[kVariantCount])
+    {
+        row[High] = crossfadeRoutine<Wide, Current, High, Lines>();
+        row[Low] = crossfadeRoutine<Wide, Current, Low, Lines>();
+        row[LowHigh] = crossfadeRoutine<Wide, Current, LowHigh, Lines>();
+        row[None] = crossfadeRoutine<Wide, Current, None, Lines>();
+    }
+
+    template <bool Wide, int32_t Lines>
+    static constexpr RoutineTable::Shape shape()
+    {
+        RoutineTable::Shape shape{};
+        if constexpr (Wide)
+        {
+            shape.current[High] = currentWide<High, Lines>;
+            shape.current[Low] = currentWide<Low, Lines>;
+            shape.current[LowHigh] = currentWide<LowHigh, Lines>;
+            shape.current[None] = currentWide<None, Lines>;
+            shape.bypassFade = bypassFadeWide<Lines>;
+        }
+        else
+        {
+            shape.current[High] = currentBaseline<High, Lines>;
+            shape.current[Low] = currentBaseline<Low, Lines>;
+            shape.current[LowHigh] = currentBaseline<LowHigh, Lines>;
+            shape.current[None] = currentBaseline<None, Lines>;
+            shape.bypassFade = bypassFadeBaseline<Lines>;
+        }
+        fillCrossfades<Wide, High, Lines>(shape.crossfade[High]);
+        fillCrossfades<Wide, Low, Lines>(shape.crossfade[Low]);
+        fillCrossfades<Wide, LowHigh, Lines>(shape.crossfade[LowHigh]);
+        fillCrossfades<Wide, None, Lines>(shape.crossfade[None]);
+        return shape;
+    }
+
+    // Processors without AVX2 are rare: their routines take any line count, which
+    // keeps the code small.
+    static constexpr RoutineTable wideTable()
+    {
+        return {{shape<true, kShapeLines[0]>(), shape<true, kShapeLines[1]>(), shape<true, kShapeLines[2]>()}};
+    }
+
+    static constexpr RoutineTable baselineTable()
+    {
+        constexpr RoutineTable::Shape anyCount = shape<false, 0>();
+        return {{anyCount, anyCount, anyCount}};
+    }
 
     static const RoutineTable kWide;
     static const RoutineTable kBaseline;
@@ -227,38 +387,8 @@ struct DecayFilterBank::Paths
     }
 };
 
-const DecayFilterBank::RoutineTable DecayFilterBank::Paths::kWide = {
-    {currentWide<High>, currentWide<Low>, currentWide<LowHigh>, currentWide<None>},
-    {filterWide<High>, filterWide<Low>, filterWide<LowHigh>, filterWide<None>}};
-
-const DecayFilterBank::RoutineTable DecayFilterBank::Paths::kBaseline = {
-    {currentBaseline<High>, currentBaseline<Low>, currentBaseline<LowHigh>, currentBaseline<None>},
-    {filterBaseline<High>, filterBaseline<Low>, filterBaseline<LowHigh>, filterBaseline<None>}};
-
-void DecayFilterBank::Paths::crossfade(DecayFilterBank& bank, float* lineOutputs, int32_t channel) noexcept
-{
-    const int32_t count = bank.numLines;
-    float* scratch = bank.crossfadeScratch;
-    std::copy(lineOutputs, lineOutputs + count, scratch);
-    bank.runVariant(bank.currentVariant, bank.currentSet, lineOutputs, channel);
-    bank.runVariant(bank.targetVariant, bank.targetSet, scratch, channel);
-    const float w = bank.crossfadeWeight;
-    for (int32_t j = 0; j < count; ++j)
-        lineOutputs[j] = (1.0f - w) * scratch[j] + w * lineOutputs[j];
-}
-
-void DecayFilterBank::Paths::bypassFade(DecayFilterBank& bank, float* lineOutputs, int32_t channel) noexcept
-{
-    const int32_t count = bank.numLines;
-    float* scratch = bank.bypassScratch;
-    std::copy(lineOutputs, lineOutputs + count, scratch);
-    bank.runPath(bank, lineOutputs, channel);
-    const float m = bank.bypassMix;
-    for (int32_t j = 0; j < count; ++j)
-        lineOutputs[j] = (1.0f - m) * scratch[j] + m * lineOutputs[j];
-}
-
-void DecayFilterBank::Paths::bypassed(DecayFilterBank&, float*, int32_t) noexcept {}
+constexpr DecayFilterBank::RoutineTable DecayFilterBank::Paths::kWide = wideTable();
+constexpr DecayFilterBank::RoutineTable DecayFilterBank::Paths::kBaseline = baselineTable();
 
 DecayFilterBank::DecayFilterBank(Vectors vectors)
     : routines(vectors == Vectors::Widest && Paths::wideVectorsAvailable() ? &Paths::kWide : &Paths::kBaseline),
@@ -286,7 +416,6 @@ DecayFilterBank::~DecayFilterBank()
 
 void DecayFilterBank::freeArrays() noexcept
 {
-    deleteArray1D(crossfadeScratch);
     deleteArray1D(bypassScratch);
     deleteArray2D(runCoefficients, kSetCount);
     deleteArray2D(runState, kSetCount);
@@ -331,7 +460,10 @@ void DecayFilterBank::reallocate()
 {
     freeArrays();
     groupCount = (numLines + kGroupLines - 1) / kGroupLines;
-    crossfadeScratch = newArray1D<float>(numLines);
+    lineShape = static_cast<int32_t>(std::find(std::begin(kShapeLines), std::end(kShapeLines), numLines) -
+                                     std::begin(kShapeLines));
+    if (lineShape == static_cast<int32_t>(std::size(kShapeLines)))
+        lineShape = 0;
     bypassScratch = newArray1D<float>(numLines);
     hiDenominator = newArray3D<double>(kSetCount, numLines, kStageSize);
     hiNumerator = newArray3D<double>(kSetCount, numLines, kStageSize);
@@ -410,7 +542,7 @@ void DecayFilterBank::setFreezeBypass(bool on) noexcept
     // state is live and zeroing it would click.
     if (!on && activePath == &Paths::bypassed)
         clearTargetState();
-    activePath = &Paths::bypassFade;
+    activePath = bypassFadePath();
 }
 
 void DecayFilterBank::reset() noexcept
@@ -436,16 +568,17 @@ void DecayFilterBank::requestUpdate() noexcept
 
 void DecayFilterBank::startCrossfade() noexcept
 {
-    runPath = &Paths::crossfade;
     crossfadeWeight = 1.0f;
-    if (bypassFadeRunning == 0 && freezeBypass == 0)
-        activePath = &Paths::crossfade;
     targetSet = (currentSet + 1) % kSetCount;
     updatePending = 0;
     computeShelfGains();
     design();
     clearTargetState();
     targetVariant = selectVariant();
+    // The crossfade routine depends on both variants: chosen once the target's is known.
+    runPath = crossfadePath();
+    if (bypassFadeRunning == 0 && freezeBypass == 0)
+        activePath = runPath;
 }
 
 void DecayFilterBank::computeShelfGains() noexcept
@@ -481,7 +614,17 @@ DecayFilterBank::Variant DecayFilterBank::selectVariant() const noexcept
 
 DecayFilterBank::PathRoutine DecayFilterBank::currentPath() const noexcept
 {
-    return routines->current[currentVariant];
+    return routines->shapes[lineShape].current[currentVariant];
+}
+
+DecayFilterBank::PathRoutine DecayFilterBank::crossfadePath() const noexcept
+{
+    return routines->shapes[lineShape].crossfade[currentVariant][targetVariant];
+}
+
+DecayFilterBank::PathRoutine DecayFilterBank::bypassFadePath() const noexcept
+{
+    return routines->shapes[lineShape].bypassFade;
 }
 
 // ---- per sample ----
@@ -530,13 +673,6 @@ void DecayFilterBank::tick() noexcept
                 activePath = runPath;
         }
     }
-}
-
-void DecayFilterBank::runVariant(Variant variant, int32_t set, float* lineOutputs, int32_t channel) noexcept
-{
-    // A state that is no longer finite would silence the line for good: start it afresh.
-    if (!routines->variant[variant](lineOutputs, runCoefficients[set], stateOf(set, channel), numLines))
-        clearState(set, channel);
 }
 
 // ---- read-only views ----

@@ -140,10 +140,9 @@ private:
     void clearState(int32_t set, int32_t channel) noexcept;
     Variant selectVariant() const noexcept;
     PathRoutine currentPath() const noexcept;
+    PathRoutine crossfadePath() const noexcept;
+    PathRoutine bypassFadePath() const noexcept;
     void designSection(Band band) noexcept;
-    // Filters one channel's lines through `variant` with set `set`; a value that
-    // is not finite restarts that set's state for the channel.
-    void runVariant(Variant variant, int32_t set, float* lineOutputs, int32_t channel) noexcept;
 
     // The per-sample arrays run four neighbouring lines (a group) in one vector:
     // per group, the folded biquads [low, high][b0, b1, b2, a1, a2][line in group]
@@ -171,6 +170,7 @@ private:
     int32_t numLines = 0;
     int32_t previousNumLines = 0;
     int32_t groupCount = 0; // groups of four lines, the last one maybe partly used
+    int32_t lineShape = 0;  // routines for this line count: 0 any, else one built for it
     float sampleRate = 44100.0f;
     int32_t currentSet = 0;
     int32_t targetSet = 0;
@@ -207,7 +207,6 @@ private:
     float crossfadeWeight = 1.0f;
     float crossfadeCoefficient = 0.0f;
     float fadeFloor = 0.001f;
-    float* crossfadeScratch = nullptr;
     float bypassMix = 1.0f;
     float bypassFadeOutCoefficient = 0.0f;
     float* bypassScratch = nullptr;
