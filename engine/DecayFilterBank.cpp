@@ -1,7 +1,6 @@
 #include "engine/DecayFilterBank.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -14,8 +13,6 @@
 namespace
 {
 constexpr int32_t kSetCount = 2;
-constexpr int32_t kStateSize = 2;       // s0, s1
-constexpr int32_t kBiquadSize = 5;      // b0, b1, b2, a1, a2
 constexpr int32_t kStageSize = 2;       // numerator or denominator of stage 1
 constexpr int32_t kInverseSize = 3;     // numerator of stage 2
 constexpr float kCrossfadeSeconds = 9.999999f; // reciprocal of the fade time, as single precision
@@ -66,7 +63,6 @@ constexpr int32_t kInfinityBits = 0x7f800000;
 constexpr uint32_t kKeptRangeOffset = 0x80000000u - static_cast<uint32_t>(kFlushBits);
 constexpr int32_t kKeptRangeEnd = std::bit_cast<int32_t>(kKeptRangeOffset + static_cast<uint32_t>(kInfinityBits));
 
-
 // Out parameters rather than results: returning a 32-byte vector from a
 // function built without AVX would change the calling convention.
 template <typename Lanes, typename T>
@@ -101,10 +97,19 @@ template <typename Lanes, typename T>
     u = y;
 }
 
-} // namespace
+// The per-sample rows start at a multiple of a whole vector inside storage this much longer.
+constexpr size_t kVectorBytes = kLanes * sizeof(double);
+constexpr int32_t kAlignmentSlack = kLanes;
+
+double* vectorAligned(double* storage) noexcept
+{
+    const auto address = reinterpret_cast<uintptr_t>(storage);
+    return storage + (kVectorBytes - address % kVectorBytes) % kVectorBytes / sizeof(double);
+}
 
 // Line counts with routines of their own, fully unrolled; index 0 takes any count.
 constexpr int32_t kShapeLines[] = {0, 8, 16};
+} // namespace
 
 struct DecayFilterBank::RoutineTable
 {
@@ -417,8 +422,8 @@ DecayFilterBank::~DecayFilterBank()
 void DecayFilterBank::freeArrays() noexcept
 {
     deleteArray1D(bypassScratch);
-    deleteArray2D(runCoefficients, kSetCount);
-    deleteArray2D(runState, kSetCount);
+    deleteArray2D(runCoefficientStorage, kSetCount);
+    deleteArray2D(runStateStorage, kSetCount);
     for (double**** stage : {&hiDenominator, &hiNumerator, &hiInverse, &loDenominator, &loNumerator, &loInverse})
         deleteArray3D(*stage, kSetCount, previousNumLines);
 }
@@ -471,8 +476,13 @@ void DecayFilterBank::reallocate()
     loDenominator = newArray3D<double>(kSetCount, numLines, kStageSize);
     loNumerator = newArray3D<double>(kSetCount, numLines, kStageSize);
     loInverse = newArray3D<double>(kSetCount, numLines, kInverseSize);
-    runCoefficients = newArray2D<double>(kSetCount, groupCount * kGroupCoefficients);
-    runState = newArray2D<double>(kSetCount, numChannels * groupCount * kGroupState);
+    runCoefficientStorage = newArray2D<double>(kSetCount, groupCount * kGroupCoefficients + kAlignmentSlack);
+    runStateStorage = newArray2D<double>(kSetCount, numChannels * groupCount * kGroupState + kAlignmentSlack);
+    for (int32_t set = 0; set < kSetCount; ++set)
+    {
+        runCoefficients[set] = vectorAligned(runCoefficientStorage[set]);
+        runState[set] = vectorAligned(runStateStorage[set]);
+    }
     previousNumChannels = numChannels;
     previousNumLines = numLines;
 }
@@ -589,7 +599,7 @@ void DecayFilterBank::computeShelfGains() noexcept
 
 void DecayFilterBank::clearTargetState() noexcept
 {
-    if (runState == nullptr)
+    if (runStateStorage == nullptr)
         return;
     std::fill_n(runState[targetSet], numChannels * groupCount * kGroupState, 0.0);
 }
@@ -686,7 +696,7 @@ double DecayFilterBank::shelfGain(Band band, int32_t set) const noexcept
 
 bool DecayFilterBank::section(Band band, int32_t set, int32_t line, SectionDesign& out) const noexcept
 {
-    if (set < 0 || set >= kSetCount || line < 0 || line >= numLines || runCoefficients == nullptr)
+    if (set < 0 || set >= kSetCount || line < 0 || line >= numLines || runCoefficientStorage == nullptr)
         return false;
     const bool low = band == Band::Low;
     const double* numerator = (low ? loNumerator : hiNumerator)[set][line];
@@ -702,7 +712,7 @@ bool DecayFilterBank::section(Band band, int32_t set, int32_t line, SectionDesig
 
 bool DecayFilterBank::hasSubnormalState() const noexcept
 {
-    if (runState == nullptr)
+    if (runStateStorage == nullptr)
         return false;
     const int32_t size = numChannels * groupCount * kGroupState;
     for (int32_t s = 0; s < kSetCount; ++s)

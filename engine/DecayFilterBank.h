@@ -116,8 +116,10 @@ public:
     bool hasSubnormalState() const noexcept;
 
 private:
-    // A routine selection (path or variant) is an index into a table of
-    // per-sample routines built for one instruction set (DecayFilterBank.cpp).
+    // Routine selections: a path (`activePath`, `runPath`) points at a per-sample
+    // routine taken from a table built for one instruction set and line count
+    // (DecayFilterBank.cpp), with the sections of its sets' variants compiled in;
+    // a variant says which sections a set runs and picks the routine in the table.
     enum Variant : int32_t
     {
         High,
@@ -176,7 +178,7 @@ private:
     int32_t targetSet = 0;
     uint8_t updatePending = 0;
     uint8_t freezeBypass = 0;
-    const RoutineTable* routines;
+    const RoutineTable* routines; // AVX2 or baseline, chosen by the constructor
     PathRoutine activePath = nullptr; // set by the constructor
     PathRoutine runPath = nullptr;
     Variant currentVariant = High;
@@ -200,9 +202,12 @@ private:
     double*** loNumerator = nullptr;
     double*** loInverse = nullptr;     // c0, c1, c2 over (1 - z^-1)^2
     // What runs per sample, one row per set: folded biquads [group][kGroupCoefficients]
-    // and state [channel][group][kGroupState].
-    double** runCoefficients = nullptr;
-    double** runState = nullptr;
+    // and state [channel][group][kGroupState], each row starting on a whole vector
+    // inside its storage (loads that straddle two cache lines cost more).
+    double** runCoefficientStorage = nullptr;
+    double** runStateStorage = nullptr;
+    double* runCoefficients[2] = {};
+    double* runState[2] = {};
 
     float crossfadeWeight = 1.0f;
     float crossfadeCoefficient = 0.0f;

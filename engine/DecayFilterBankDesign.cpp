@@ -98,7 +98,7 @@ void DecayFilterBank::design() noexcept
 
 void DecayFilterBank::designSection(Band band) noexcept
 {
-    if (numLines <= 0 || runCoefficients == nullptr)
+    if (numLines <= 0 || runCoefficientStorage == nullptr)
         return;
     const bool low = band == Band::Low;
     const int32_t t = targetSet;
