@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
+#include <iterator>
+
+#include <immintrin.h>
 
 #include "engine/MultiLevelArray.h"
 
 namespace
 {
 constexpr int32_t kSetCount = 2;
-constexpr int32_t kStateSize = 2;       // s0, s1
-constexpr int32_t kBiquadSize = 5;      // b0, b1, b2, a1, a2
 constexpr int32_t kStageSize = 2;       // numerator or denominator of stage 1
 constexpr int32_t kInverseSize = 3;     // numerator of stage 2
 constexpr float kCrossfadeSeconds = 9.999999f; // reciprocal of the fade time, as single precision
@@ -40,69 +42,372 @@ double shelfGainFor(float g, float rate)
     return std::max(static_cast<double>(gain), DecayFilterBank::kMinShelfGain);
 }
 
-// Narrows to float; values too small to matter and values that are not finite
-// (after a NaN, an infinity or an overflow on the way in) become 0, the latter
-// counted in `nonFinite`. Compared as bits (magnitudes fit a signed compare): a
-// floating-point compare could trap, which keeps the compiler from vectorizing.
-inline float narrowed(double y, int32_t& nonFinite) noexcept
+// ---- per-sample filtering in vector lanes ----
+//
+// Four lines share one vector of doubles. The arithmetic is written once, for
+// GCC's generic vectors, and built twice: for AVX2 (one register per vector)
+// and for the baseline instruction set (two SSE2 registers). Both round every
+// lane exactly like the scalar expressions in the comments.
+
+constexpr int32_t kLanes = 4;
+using DoubleLanes = double __attribute__((vector_size(kLanes * sizeof(double))));
+using FloatLanes = float __attribute__((vector_size(kLanes * sizeof(float))));
+using IntLanes = int32_t __attribute__((vector_size(kLanes * sizeof(int32_t))));
+using UintLanes = uint32_t __attribute__((vector_size(kLanes * sizeof(uint32_t))));
+
+// Narrowed values keep their bits while their magnitude's bits lie in
+// [kFlushBits, kInfinityBits); the rest become 0.
+constexpr int32_t kMagnitudeMask = 0x7fffffff;
+constexpr int32_t kFlushBits = std::bit_cast<int32_t>(kFlushBelow);
+constexpr int32_t kInfinityBits = 0x7f800000;
+constexpr uint32_t kKeptRangeOffset = 0x80000000u - static_cast<uint32_t>(kFlushBits);
+constexpr int32_t kKeptRangeEnd = std::bit_cast<int32_t>(kKeptRangeOffset + static_cast<uint32_t>(kInfinityBits));
+
+// Out parameters rather than results: returning a 32-byte vector from a
+// function built without AVX would change the calling convention.
+template <typename Lanes, typename T>
+[[gnu::always_inline]] inline void loadLanes(Lanes& lanes, const T* from) noexcept
 {
-    constexpr int32_t kMagnitudeMask = 0x7fffffff;
-    constexpr int32_t kFlushBits = std::bit_cast<int32_t>(kFlushBelow);
-    constexpr int32_t kInfinityBits = 0x7f800000;
-    const int32_t bits = std::bit_cast<int32_t>(static_cast<float>(y));
-    const int32_t magnitude = bits & kMagnitudeMask;
-    nonFinite |= magnitude >= kInfinityBits ? 1 : 0;
-    const int32_t keep = magnitude >= kFlushBits && magnitude < kInfinityBits ? -1 : 0;
-    return std::bit_cast<float>(bits & keep);
+    std::memcpy(&lanes, from, sizeof(lanes));
 }
 
-// Transposed direct form II biquad on every line.
-inline void biquadLines(double* __restrict u, int32_t count, const double* __restrict b0,
-                        const double* __restrict b1, const double* __restrict b2, const double* __restrict a1,
-                        const double* __restrict a2, double* __restrict s0, double* __restrict s1) noexcept
+template <typename Lanes, typename T>
+[[gnu::always_inline]] inline void storeLanes(T* to, const Lanes& lanes) noexcept
 {
-    for (int32_t j = 0; j < count; ++j)
-    {
-        const double y = b0[j] * u[j] + s0[j];
-        s0[j] = b1[j] * u[j] - a1[j] * y + s1[j];
-        s1[j] = b2[j] * u[j] - a2[j] * y;
-        u[j] = y;
-    }
+    std::memcpy(to, &lanes, sizeof(lanes));
 }
 
-inline void biquadLines(double* u, int32_t count, double* const* coefficients, double* const* state) noexcept
+// Transposed direct form II on four lines: y = b0 u + s0; s0 = b1 u - a1 y + s1;
+// s1 = b2 u - a2 y. Coefficients [b0, b1, b2, a1, a2][lane], state [s0, s1][lane].
+[[gnu::always_inline]] inline void biquadLanes(DoubleLanes& u, const double* coefficients, double* state) noexcept
 {
-    biquadLines(u, count, coefficients[0], coefficients[1], coefficients[2], coefficients[3], coefficients[4],
-                state[0], state[1]);
+    DoubleLanes b0, b1, b2, a1, a2, s0, s1;
+    loadLanes(b0, coefficients);
+    loadLanes(b1, coefficients + kLanes);
+    loadLanes(b2, coefficients + 2 * kLanes);
+    loadLanes(a1, coefficients + 3 * kLanes);
+    loadLanes(a2, coefficients + 4 * kLanes);
+    loadLanes(s0, state);
+    loadLanes(s1, state + kLanes);
+    const DoubleLanes y = b0 * u + s0;
+    const DoubleLanes nextS0 = b1 * u - a1 * y + s1;
+    const DoubleLanes nextS1 = b2 * u - a2 * y;
+    storeLanes(state, nextS0);
+    storeLanes(state + kLanes, nextS1);
+    u = y;
 }
 
-// One channel's lines through the low and/or high sections (a null section is
-// skipped), in double between float input and output. Coefficients [b0, b1,
-// b2, a1, a2][line] and state [s0, s1][line] are laid out line by line so that
-// every loop runs in vector registers; built for AVX2 as well where the
-// processor has it. Returns non-zero when a value was not finite.
-__attribute__((target_clones("avx2", "default"))) int32_t filterLines(
-    float* __restrict values, double* __restrict u, int32_t count, double* const* low, double* const* lowState,
-    double* const* high, double* const* highState) noexcept
+// The per-sample rows start at a multiple of a whole vector inside storage this much longer.
+constexpr size_t kVectorBytes = kLanes * sizeof(double);
+constexpr int32_t kAlignmentSlack = kLanes;
+
+double* vectorAligned(double* storage) noexcept
 {
-    for (int32_t j = 0; j < count; ++j)
-        u[j] = static_cast<double>(values[j]) + kDenormalGuard;
-    if (low != nullptr)
-        biquadLines(u, count, low, lowState);
-    if (high != nullptr)
-        biquadLines(u, count, high, highState);
-    int32_t nonFinite = 0;
-    for (int32_t j = 0; j < count; ++j)
-        values[j] = narrowed(u[j], nonFinite);
-    return nonFinite;
+    const auto address = reinterpret_cast<uintptr_t>(storage);
+    return storage + (kVectorBytes - address % kVectorBytes) % kVectorBytes / sizeof(double);
 }
+
+// Line counts with routines of their own, fully unrolled; index 0 takes any count.
+constexpr int32_t kShapeLines[] = {0, 8, 16};
 } // namespace
 
-DecayFilterBank::DecayFilterBank()
-    : poles{Complex(0.0, 2.356194490192345).exp(), Complex(0.0, 3.9269908169872414).exp()}
+struct DecayFilterBank::RoutineTable
 {
+    // The routines for one line count.
+    struct Shape
+    {
+        PathRoutine current[kVariantCount];
+        PathRoutine crossfade[kVariantCount][kVariantCount]; // [current variant][target variant]
+        PathRoutine bypassFade;
+    };
+    Shape shapes[std::size(kShapeLines)];
+};
+
+// The per-sample routines: each path with its variants' filtering inlined, so a
+// sample costs one indirect call per channel (two during a bypass fade).
+struct DecayFilterBank::Paths
+{
+    static_assert(kGroupLines == kLanes);
+    static constexpr int32_t kSectionCoefficients = kGroupCoefficients / kSectionCount;
+    static constexpr int32_t kSectionState = kGroupState / kSectionCount;
+
+    // Runs group(values of the group, group index) over the lines four at a
+    // time; a last group of fewer than four lines runs on a padded copy (the
+    // arrays hold whole groups; the caller's lines need not). `Lines`, when not
+    // 0, is the line count, known when compiling.
+    template <int32_t Lines, typename Group>
+    [[gnu::always_inline]] static void forEachGroup(float* values, int32_t count, const Group& group) noexcept
+    {
+        int32_t g = 0;
+        if constexpr (Lines > 0)
+        {
+            count = Lines;
+#pragma GCC unroll 4
+            for (; (g + 1) * kLanes <= count; ++g)
+                group(values + g * kLanes, g);
+        }
+        else
+        {
+#pragma GCC unroll 1
+            for (; (g + 1) * kLanes <= count; ++g)
+                group(values + g * kLanes, g);
+        }
+        if (g * kLanes < count)
+        {
+            const int32_t first = g * kLanes;
+            float padded[kLanes] = {};
+            std::copy(values + first, values + count, padded);
+            group(padded, g);
+            std::copy(padded, padded + (count - first), values + first);
+        }
+    }
+
+    // Four lines as double, with the offset that keeps the filter state normal.
+    [[gnu::always_inline]] static void widen(const float* values, FloatLanes& x, DoubleLanes& u) noexcept
+    {
+        loadLanes(x, values);
+        // Lane by lane: the compiler makes this one conversion, where converting
+        // the whole vector would take two halves.
+        u = DoubleLanes{x[0], x[1], x[2], x[3]} + kDenormalGuard;
+    }
+
+    // Four widened lines through the variant's sections of one set, narrowed to
+    // float in `y` (a variant without sections gives the input `x` as it is).
+    // Narrowed values too small to matter, and values that are not finite (after
+    // a NaN, an infinity or an overflow on the way in), become 0; `largest` keeps
+    // the largest magnitude seen, as bits. Bits compare like magnitudes, and an
+    // integer compare cannot trap.
+    template <Variant V>
+    [[gnu::always_inline]] static void filterLanes(const FloatLanes& x, DoubleLanes u, const double* coefficients,
+                                                   double* state, IntLanes& largest, FloatLanes& y) noexcept
+    {
+        if constexpr (V == None)
+        {
+            y = x;
+        }
+        else
+        {
+            if constexpr (V == Low || V == LowHigh)
+                biquadLanes(u, coefficients, state);
+            if constexpr (V == High || V == LowHigh)
+                biquadLanes(u, coefficients + kSectionCoefficients, state + kSectionState);
+            const auto bits = std::bit_cast<IntLanes>(__builtin_convertvector(u, FloatLanes));
+            const IntLanes magnitude = bits & kMagnitudeMask;
+            // kFlushBits <= magnitude < kInfinityBits in one signed compare, offset
+            // so that the range starts at the smallest int.
+            const auto shifted = std::bit_cast<IntLanes>(std::bit_cast<UintLanes>(magnitude) + kKeptRangeOffset);
+            largest = largest > magnitude ? largest : magnitude;
+            y = std::bit_cast<FloatLanes>(bits & (shifted < kKeptRangeEnd));
+        }
+    }
+
+    static bool allFinite(const IntLanes& largest) noexcept
+    {
+        return _mm_movemask_ps(std::bit_cast<__m128>(largest >= kInfinityBits)) == 0;
+    }
+
+    // A state that is no longer finite would silence the line for good: start it afresh.
+    template <Variant V>
+    [[gnu::always_inline]] static void restartIfNotFinite(DecayFilterBank& bank, const IntLanes& largest,
+                                                          int32_t set, int32_t channel) noexcept
+    {
+        if (V != None && !allFinite(largest))
+            bank.clearState(set, channel);
+    }
+
+    template <Variant V, int32_t Lines>
+    [[gnu::always_inline]] static void current(DecayFilterBank& bank, float* lineOutputs, int32_t channel) noexcept
+    {
+        if constexpr (V != None)
+        {
+            const int32_t set = bank.currentSet;
+            const double* coefficients = bank.runCoefficients[set];
+            double* state = bank.stateOf(set, channel);
+            IntLanes largest = {};
+            forEachGroup<Lines>(lineOutputs, bank.numLines, [&](float* values, int32_t g)
+                                                                __attribute__((always_inline)) {
+                                                                    FloatLanes x, y;
+                                                                    DoubleLanes u;
+                                                                    widen(values, x, u);
+                                                                    filterLanes<V>(x, u, coefficients + g * kGroupCoefficients,
+                                                                                   state + g * kGroupState, largest, y);
+                                                                    storeLanes(values, y);
+                                                                });
+            restartIfNotFinite<V>(bank, largest, set, channel);
+        }
+    }
+
+    // Both sets filter the same input, each with its own state; the result is
+    // (1 - w) x target + w x current, in float, w falling from 1 to the floor.
+    template <Variant Current, Variant Target, int32_t Lines>
+    [[gnu::always_inline]] static void crossfade(DecayFilterBank& bank, float* lineOutputs,
+                                                 int32_t channel) noexcept
+    {
+        const int32_t from = bank.currentSet;
+        const int32_t to = bank.targetSet;
+        const double* fromCoefficients = bank.runCoefficients[from];
+        const double* toCoefficients = bank.runCoefficients[to];
+        double* fromState = bank.stateOf(from, channel);
+        double* toState = bank.stateOf(to, channel);
+        const float w = bank.crossfadeWeight;
+        const float targetWeight = 1.0f - w;
+        IntLanes fromLargest = {};
+        IntLanes toLargest = {};
+        forEachGroup<Lines>(lineOutputs, bank.numLines, [&](float* values, int32_t g) __attribute__((always_inline)) {
+            FloatLanes x, current, target;
+            DoubleLanes u;
+            widen(values, x, u);
+            filterLanes<Current>(x, u, fromCoefficients + g * kGroupCoefficients, fromState + g * kGroupState,
+                                 fromLargest, current);
+            filterLanes<Target>(x, u, toCoefficients + g * kGroupCoefficients, toState + g * kGroupState,
+                                toLargest, target);
+            const FloatLanes mixed = targetWeight * target + w * current;
+            storeLanes(values, mixed);
+        });
+        restartIfNotFinite<Current>(bank, fromLargest, from, channel);
+        restartIfNotFinite<Target>(bank, toLargest, to, channel);
+    }
+
+    // (1 - m) x unfiltered + m x filtered, in float, m moving between the floor and 1.
+    template <int32_t Lines>
+    [[gnu::always_inline]] static void bypassFade(DecayFilterBank& bank, float* lineOutputs,
+                                                  int32_t channel) noexcept
+    {
+        const int32_t count = Lines > 0 ? Lines : bank.numLines;
+        float* unfiltered = bank.bypassScratch;
+        std::copy(lineOutputs, lineOutputs + count, unfiltered);
+        bank.runPath(bank, lineOutputs, channel);
+        const float m = bank.bypassMix;
+        for (int32_t j = 0; j < count; ++j)
+            lineOutputs[j] = (1.0f - m) * unfiltered[j] + m * lineOutputs[j];
+    }
+
+    static void bypassed(DecayFilterBank&, float*, int32_t) noexcept {}
+
+    // Each routine built for AVX2 and for the baseline instruction set.
+    template <Variant V, int32_t Lines>
+    __attribute__((target("avx2"))) static void currentWide(DecayFilterBank& bank, float* lineOutputs,
+                                                             int32_t channel) noexcept
+    {
+        current<V, Lines>(bank, lineOutputs, channel);
+    }
+
+    template <Variant V, int32_t Lines>
+    static void currentBaseline(DecayFilterBank& bank, float* lineOutputs, int32_t channel) noexcept
+    {
+        current<V, Lines>(bank, lineOutputs, channel);
+    }
+
+    template <Variant Current, Variant Target, int32_t Lines>
+    __attribute__((target("avx2"))) static void crossfadeWide(DecayFilterBank& bank, float* lineOutputs,
+                                                               int32_t channel) noexcept
+    {
+        crossfade<Current, Target, Lines>(bank, lineOutputs, channel);
+    }
+
+    template <Variant Current, Variant Target, int32_t Lines>
+    static void crossfadeBaseline(DecayFilterBank& bank, float* lineOutputs, int32_t channel) noexcept
+    {
+        crossfade<Current, Target, Lines>(bank, lineOutputs, channel);
+    }
+
+    template <int32_t Lines>
+    __attribute__((target("avx2"))) static void bypassFadeWide(DecayFilterBank& bank, float* lineOutputs,
+                                                                int32_t channel) noexcept
+    {
+        bypassFade<Lines>(bank, lineOutputs, channel);
+    }
+
+    template <int32_t Lines>
+    static void bypassFadeBaseline(DecayFilterBank& bank, float* lineOutputs, int32_t channel) noexcept
+    {
+        bypassFade<Lines>(bank, lineOutputs, channel);
+    }
+
+    template <bool Wide, Variant Current, Variant Target, int32_t Lines>
+    static constexpr PathRoutine crossfadeRoutine()
+    {
+        if constexpr (Wide)
+            return crossfadeWide<Current, Target, Lines>;
+        else
+            return crossfadeBaseline<Current, Target, Lines>;
+    }
+
+    template <bool Wide, Variant Current, int32_t Lines>
+    static constexpr void fillCrossfades(PathRoutine (&row)[kVariantCount])
+    {
+        row[High] = crossfadeRoutine<Wide, Current, High, Lines>();
+        row[Low] = crossfadeRoutine<Wide, Current, Low, Lines>();
+        row[LowHigh] = crossfadeRoutine<Wide, Current, LowHigh, Lines>();
+        row[None] = crossfadeRoutine<Wide, Current, None, Lines>();
+    }
+
+    template <bool Wide, int32_t Lines>
+    static constexpr RoutineTable::Shape shape()
+    {
+        RoutineTable::Shape shape{};
+        if constexpr (Wide)
+        {
+            shape.current[High] = currentWide<High, Lines>;
+            shape.current[Low] = currentWide<Low, Lines>;
+            shape.current[LowHigh] = currentWide<LowHigh, Lines>;
+            shape.current[None] = currentWide<None, Lines>;
+            shape.bypassFade = bypassFadeWide<Lines>;
+        }
+        else
+        {
+            shape.current[High] = currentBaseline<High, Lines>;
+            shape.current[Low] = currentBaseline<Low, Lines>;
+            shape.current[LowHigh] = currentBaseline<LowHigh, Lines>;
+            shape.current[None] = currentBaseline<None, Lines>;
+            shape.bypassFade = bypassFadeBaseline<Lines>;
+        }
+        fillCrossfades<Wide, High, Lines>(shape.crossfade[High]);
+        fillCrossfades<Wide, Low, Lines>(shape.crossfade[Low]);
+        fillCrossfades<Wide, LowHigh, Lines>(shape.crossfade[LowHigh]);
+        fillCrossfades<Wide, None, Lines>(shape.crossfade[None]);
+        return shape;
+    }
+
+    // Processors without AVX2 are rare: their routines take any line count, which
+    // keeps the code small.
+    static constexpr RoutineTable wideTable()
+    {
+        return {{shape<true, kShapeLines[0]>(), shape<true, kShapeLines[1]>(), shape<true, kShapeLines[2]>()}};
+    }
+
+    static constexpr RoutineTable baselineTable()
+    {
+        constexpr RoutineTable::Shape anyCount = shape<false, 0>();
+        return {{anyCount, anyCount, anyCount}};
+    }
+
+    static const RoutineTable kWide;
+    static const RoutineTable kBaseline;
+
+    static bool wideVectorsAvailable() noexcept
+    {
+        __builtin_cpu_init(); // may run before the runtime's own initialisation
+        return __builtin_cpu_supports("avx2") != 0;
+    }
+};
+
+constexpr DecayFilterBank::RoutineTable DecayFilterBank::Paths::kWide = wideTable();
+constexpr DecayFilterBank::RoutineTable DecayFilterBank::Paths::kBaseline = baselineTable();
+
+DecayFilterBank::DecayFilterBank(Vectors vectors)
+    : routines(vectors == Vectors::Widest && Paths::wideVectorsAvailable() ? &Paths::kWide : &Paths::kBaseline),
+      poles{Complex(0.0, 2.356194490192345).exp(), Complex(0.0, 3.9269908169872414).exp()}
+{
+    runPath = currentPath();
+    activePath = runPath;
     crossfadeCoefficient = crossfadeCoefficientFor(sampleRate);
     bypassFadeOutCoefficient = crossfadeCoefficient;
+}
+
+bool DecayFilterBank::usesWideVectors() const noexcept
+{
+    return routines == &Paths::kWide;
 }
 
 DecayFilterBank::~DecayFilterBank()
@@ -116,13 +421,9 @@ DecayFilterBank::~DecayFilterBank()
 
 void DecayFilterBank::freeArrays() noexcept
 {
-    deleteArray1D(crossfadeScratch);
-    deleteArray1D(lineScratch);
     deleteArray1D(bypassScratch);
-    deleteArray4D(hiState, kSetCount, previousNumChannels, kStateSize);
-    deleteArray4D(loState, kSetCount, previousNumChannels, kStateSize);
-    deleteArray3D(hiBiquad, kSetCount, kBiquadSize);
-    deleteArray3D(loBiquad, kSetCount, kBiquadSize);
+    deleteArray2D(runCoefficientStorage, kSetCount);
+    deleteArray2D(runStateStorage, kSetCount);
     for (double**** stage : {&hiDenominator, &hiNumerator, &hiInverse, &loDenominator, &loNumerator, &loInverse})
         deleteArray3D(*stage, kSetCount, previousNumLines);
 }
@@ -163,19 +464,25 @@ void DecayFilterBank::resize(int32_t channels, int32_t lines)
 void DecayFilterBank::reallocate()
 {
     freeArrays();
-    crossfadeScratch = newArray1D<float>(numLines);
-    lineScratch = newArray1D<double>(numLines);
+    groupCount = (numLines + kGroupLines - 1) / kGroupLines;
+    lineShape = static_cast<int32_t>(std::find(std::begin(kShapeLines), std::end(kShapeLines), numLines) -
+                                     std::begin(kShapeLines));
+    if (lineShape == static_cast<int32_t>(std::size(kShapeLines)))
+        lineShape = 0;
     bypassScratch = newArray1D<float>(numLines);
     hiDenominator = newArray3D<double>(kSetCount, numLines, kStageSize);
     hiNumerator = newArray3D<double>(kSetCount, numLines, kStageSize);
     hiInverse = newArray3D<double>(kSetCount, numLines, kInverseSize);
-    hiBiquad = newArray3D<double>(kSetCount, kBiquadSize, numLines);
     loDenominator = newArray3D<double>(kSetCount, numLines, kStageSize);
     loNumerator = newArray3D<double>(kSetCount, numLines, kStageSize);
     loInverse = newArray3D<double>(kSetCount, numLines, kInverseSize);
-    loBiquad = newArray3D<double>(kSetCount, kBiquadSize, numLines);
-    hiState = newArray4D<double>(kSetCount, numChannels, kStateSize, numLines);
-    loState = newArray4D<double>(kSetCount, numChannels, kStateSize, numLines);
+    runCoefficientStorage = newArray2D<double>(kSetCount, groupCount * kGroupCoefficients + kAlignmentSlack);
+    runStateStorage = newArray2D<double>(kSetCount, numChannels * groupCount * kGroupState + kAlignmentSlack);
+    for (int32_t set = 0; set < kSetCount; ++set)
+    {
+        runCoefficients[set] = vectorAligned(runCoefficientStorage[set]);
+        runState[set] = vectorAligned(runStateStorage[set]);
+    }
     previousNumChannels = numChannels;
     previousNumLines = numLines;
 }
@@ -243,9 +550,9 @@ void DecayFilterBank::setFreezeBypass(bool on) noexcept
     // State left over from before the filters were skipped is stale: start the
     // set afresh. A fade-out reversed before it ended kept filtering, so its
     // state is live and zeroing it would click.
-    if (!on && activePath == &DecayFilterBank::processBypassed)
+    if (!on && activePath == &Paths::bypassed)
         clearTargetState();
-    activePath = &DecayFilterBank::processBypassFade;
+    activePath = bypassFadePath();
 }
 
 void DecayFilterBank::reset() noexcept
@@ -257,8 +564,8 @@ void DecayFilterBank::reset() noexcept
     bypassMix = freezeBypass ? fadeFloor : 1.0f;
     bypassFadeRunning = 0;
     updatePending = 0;
-    runPath = &DecayFilterBank::processCurrent;
-    activePath = freezeBypass ? &DecayFilterBank::processBypassed : &DecayFilterBank::processCurrent;
+    runPath = currentPath();
+    activePath = freezeBypass ? &Paths::bypassed : runPath;
 }
 
 void DecayFilterBank::requestUpdate() noexcept
@@ -271,16 +578,17 @@ void DecayFilterBank::requestUpdate() noexcept
 
 void DecayFilterBank::startCrossfade() noexcept
 {
-    runPath = &DecayFilterBank::processCrossfade;
     crossfadeWeight = 1.0f;
-    if (bypassFadeRunning == 0 && freezeBypass == 0)
-        activePath = &DecayFilterBank::processCrossfade;
     targetSet = (currentSet + 1) % kSetCount;
     updatePending = 0;
     computeShelfGains();
     design();
     clearTargetState();
     targetVariant = selectVariant();
+    // The crossfade routine depends on both variants: chosen once the target's is known.
+    runPath = crossfadePath();
+    if (bypassFadeRunning == 0 && freezeBypass == 0)
+        activePath = runPath;
 }
 
 void DecayFilterBank::computeShelfGains() noexcept
@@ -291,32 +599,42 @@ void DecayFilterBank::computeShelfGains() noexcept
 
 void DecayFilterBank::clearTargetState() noexcept
 {
-    if (loState == nullptr || hiState == nullptr)
+    if (runStateStorage == nullptr)
         return;
-    for (int32_t c = 0; c < numChannels; ++c)
-        clearState(targetSet, c);
+    std::fill_n(runState[targetSet], numChannels * groupCount * kGroupState, 0.0);
 }
 
 void DecayFilterBank::clearState(int32_t set, int32_t channel) noexcept
 {
-    for (int32_t k = 0; k < kStateSize; ++k)
-    {
-        std::fill_n(loState[set][channel][k], numLines, 0.0);
-        std::fill_n(hiState[set][channel][k], numLines, 0.0);
-    }
+    std::fill_n(stateOf(set, channel), groupCount * kGroupState, 0.0);
 }
 
-DecayFilterBank::VariantRoutine DecayFilterBank::selectVariant() const noexcept
+DecayFilterBank::Variant DecayFilterBank::selectVariant() const noexcept
 {
     const bool low = loRate < 1.0f;
     const bool high = hiRate < 1.0f;
     if (low && high)
-        return &DecayFilterBank::processLowHigh;
+        return LowHigh;
     if (high)
-        return &DecayFilterBank::processHigh;
+        return High;
     if (low)
-        return &DecayFilterBank::processLow;
-    return &DecayFilterBank::processNone;
+        return Low;
+    return None;
+}
+
+DecayFilterBank::PathRoutine DecayFilterBank::currentPath() const noexcept
+{
+    return routines->shapes[lineShape].current[currentVariant];
+}
+
+DecayFilterBank::PathRoutine DecayFilterBank::crossfadePath() const noexcept
+{
+    return routines->shapes[lineShape].crossfade[currentVariant][targetVariant];
+}
+
+DecayFilterBank::PathRoutine DecayFilterBank::bypassFadePath() const noexcept
+{
+    return routines->shapes[lineShape].bypassFade;
 }
 
 // ---- per sample ----
@@ -331,7 +649,7 @@ void DecayFilterBank::tick() noexcept
             if (!(bypassMix > fadeFloor))
             {
                 bypassMix = fadeFloor;
-                activePath = &DecayFilterBank::processBypassed;
+                activePath = &Paths::bypassed;
                 bypassFadeRunning = 0;
             }
         }
@@ -360,74 +678,12 @@ void DecayFilterBank::tick() noexcept
         }
         else
         {
-            runPath = &DecayFilterBank::processCurrent;
+            runPath = currentPath();
             if (bypassFadeRunning == 0 && freezeBypass == 0)
-                activePath = &DecayFilterBank::processCurrent;
+                activePath = runPath;
         }
     }
 }
-
-void DecayFilterBank::process(float* lineOutputs, int32_t channel) noexcept
-{
-    if (static_cast<uint32_t>(channel) >= static_cast<uint32_t>(numChannels))
-        return;
-    (this->*activePath)(lineOutputs, channel);
-}
-
-void DecayFilterBank::processCurrent(float* lineOutputs, int32_t channel) noexcept
-{
-    (this->*currentVariant)(currentSet, lineOutputs, channel);
-}
-
-void DecayFilterBank::processCrossfade(float* lineOutputs, int32_t channel) noexcept
-{
-    std::copy(lineOutputs, lineOutputs + numLines, crossfadeScratch);
-    (this->*currentVariant)(currentSet, lineOutputs, channel);
-    (this->*targetVariant)(targetSet, crossfadeScratch, channel);
-    const float w = crossfadeWeight;
-    for (int32_t j = 0; j < numLines; ++j)
-        lineOutputs[j] = (1.0f - w) * crossfadeScratch[j] + w * lineOutputs[j];
-}
-
-void DecayFilterBank::processBypassFade(float* lineOutputs, int32_t channel) noexcept
-{
-    std::copy(lineOutputs, lineOutputs + numLines, bypassScratch);
-    (this->*runPath)(lineOutputs, channel);
-    const float m = bypassMix;
-    for (int32_t j = 0; j < numLines; ++j)
-        lineOutputs[j] = (1.0f - m) * bypassScratch[j] + m * lineOutputs[j];
-}
-
-void DecayFilterBank::processBypassed(float*, int32_t) noexcept {}
-
-template <bool RunLow, bool RunHigh>
-void DecayFilterBank::runSections(int32_t set, float* lineOutputs, int32_t channel) noexcept
-{
-    const int32_t nonFinite =
-        filterLines(lineOutputs, lineScratch, numLines, RunLow ? loBiquad[set] : nullptr,
-                    RunLow ? loState[set][channel] : nullptr, RunHigh ? hiBiquad[set] : nullptr,
-                    RunHigh ? hiState[set][channel] : nullptr);
-    // A state that is no longer finite would silence the line for good: start it afresh.
-    if (nonFinite != 0)
-        clearState(set, channel);
-}
-
-void DecayFilterBank::processHigh(int32_t set, float* lineOutputs, int32_t channel) noexcept
-{
-    runSections<false, true>(set, lineOutputs, channel);
-}
-
-void DecayFilterBank::processLow(int32_t set, float* lineOutputs, int32_t channel) noexcept
-{
-    runSections<true, false>(set, lineOutputs, channel);
-}
-
-void DecayFilterBank::processLowHigh(int32_t set, float* lineOutputs, int32_t channel) noexcept
-{
-    runSections<true, true>(set, lineOutputs, channel);
-}
-
-void DecayFilterBank::processNone(int32_t, float*, int32_t) noexcept {}
 
 // ---- read-only views ----
 
@@ -440,31 +696,28 @@ double DecayFilterBank::shelfGain(Band band, int32_t set) const noexcept
 
 bool DecayFilterBank::section(Band band, int32_t set, int32_t line, SectionDesign& out) const noexcept
 {
-    if (set < 0 || set >= kSetCount || line < 0 || line >= numLines || loBiquad == nullptr)
+    if (set < 0 || set >= kSetCount || line < 0 || line >= numLines || runCoefficientStorage == nullptr)
         return false;
     const bool low = band == Band::Low;
     const double* numerator = (low ? loNumerator : hiNumerator)[set][line];
     const double* denominator = (low ? loDenominator : hiDenominator)[set][line];
     const double* inverse = (low ? loInverse : hiInverse)[set][line];
-    double* const* biquad = (low ? loBiquad : hiBiquad)[set];
     std::copy(numerator, numerator + kStageSize, out.numerator);
     std::copy(denominator, denominator + kStageSize, out.denominator);
     std::copy(inverse, inverse + kInverseSize, out.inverse);
-    for (int32_t k = 0; k < kBiquadSize; ++k)
-        out.biquad[k] = biquad[k][line];
+    for (int32_t k = 0; k < kBiquadCoefficients; ++k)
+        out.biquad[k] = runCoefficients[set][runCoefficientIndex(band, k, line)];
     return true;
 }
 
 bool DecayFilterBank::hasSubnormalState() const noexcept
 {
-    if (loState == nullptr || hiState == nullptr)
+    if (runStateStorage == nullptr)
         return false;
+    const int32_t size = numChannels * groupCount * kGroupState;
     for (int32_t s = 0; s < kSetCount; ++s)
-        for (int32_t c = 0; c < numChannels; ++c)
-            for (int32_t k = 0; k < kStateSize; ++k)
-                for (int32_t j = 0; j < numLines; ++j)
-                    if (std::fpclassify(loState[s][c][k][j]) == FP_SUBNORMAL ||
-                        std::fpclassify(hiState[s][c][k][j]) == FP_SUBNORMAL)
-                        return true;
+        for (int32_t k = 0; k < size; ++k)
+            if (std::fpclassify(runState[s][k]) == FP_SUBNORMAL)
+                return true;
     return false;
 }

@@ -12,6 +12,11 @@
 //
 // Set-up calls (sample rate, channel and line counts) may allocate; the setters
 // only design; tick and process never allocate and never throw.
+//
+// Per sample the filtering runs all lines of a channel in vector lanes, four
+// doubles at a time, with AVX2 where the processor has it; every lane computes
+// exactly what a scalar loop would (no fused multiply-add), so the output does
+// not depend on the instruction set.
 
 #include <cstdint>
 
@@ -51,7 +56,15 @@ public:
     static constexpr int32_t kMaxChannels = 256;
     static constexpr int32_t kMaxLines = 64;
 
-    DecayFilterBank();
+    // Which vector instructions the per-sample filtering may use. The output is
+    // the same either way; tests compare the two.
+    enum class Vectors : int32_t
+    {
+        Widest,  // AVX2 where the processor has it
+        Baseline // the instructions every x86-64 processor has
+    };
+
+    explicit DecayFilterBank(Vectors vectors = Vectors::Widest);
     ~DecayFilterBank();
     DecayFilterBank(const DecayFilterBank&) = delete;
     DecayFilterBank& operator=(const DecayFilterBank&) = delete;
@@ -72,7 +85,12 @@ public:
 
     // ---- per sample: tick once, then process once per channel ----
     void tick() noexcept;
-    void process(float* lineOutputs, int32_t channel) noexcept;
+    void process(float* lineOutputs, int32_t channel) noexcept
+    {
+        if (static_cast<uint32_t>(channel) >= static_cast<uint32_t>(numChannels))
+            return;
+        activePath(*this, lineOutputs, channel);
+    }
 
     // ---- design ----
     void design() noexcept;
@@ -90,15 +108,29 @@ public:
     bool crossfadeRunning() const noexcept { return currentSet != targetSet; }
     bool bypassFadeInProgress() const noexcept { return bypassFadeRunning != 0; }
     float bypassLevel() const noexcept { return bypassMix; }
+    float crossfadeLevel() const noexcept { return crossfadeWeight; }
+    bool usesWideVectors() const noexcept;
     double shelfGain(Band band, int32_t set) const noexcept;
     // False when the set, line or arrays do not exist.
     bool section(Band band, int32_t set, int32_t line, SectionDesign& out) const noexcept;
     bool hasSubnormalState() const noexcept;
 
 private:
-    using PathRoutine = void (DecayFilterBank::*)(float* lineOutputs, int32_t channel) noexcept;
-    using VariantRoutine = void (DecayFilterBank::*)(int32_t set, float* lineOutputs,
-                                                      int32_t channel) noexcept;
+    // Routine selections: a path (`activePath`, `runPath`) points at a per-sample
+    // routine taken from a table built for one instruction set and line count
+    // (DecayFilterBank.cpp), with the sections of its sets' variants compiled in;
+    // a variant says which sections a set runs and picks the routine in the table.
+    enum Variant : int32_t
+    {
+        High,
+        Low,
+        LowHigh,
+        None,
+        kVariantCount
+    };
+    using PathRoutine = void (*)(DecayFilterBank& bank, float* lineOutputs, int32_t channel) noexcept;
+    struct Paths;
+    struct RoutineTable;
 
     void resize(int32_t channels, int32_t lines);
     void reallocate();
@@ -108,34 +140,49 @@ private:
     void computeShelfGains() noexcept;
     void clearTargetState() noexcept;
     void clearState(int32_t set, int32_t channel) noexcept;
-    VariantRoutine selectVariant() const noexcept;
+    Variant selectVariant() const noexcept;
+    PathRoutine currentPath() const noexcept;
+    PathRoutine crossfadePath() const noexcept;
+    PathRoutine bypassFadePath() const noexcept;
     void designSection(Band band) noexcept;
 
-    void processCurrent(float* lineOutputs, int32_t channel) noexcept;
-    void processCrossfade(float* lineOutputs, int32_t channel) noexcept;
-    void processBypassFade(float* lineOutputs, int32_t channel) noexcept;
-    void processBypassed(float* lineOutputs, int32_t channel) noexcept;
-
-    void processHigh(int32_t set, float* lineOutputs, int32_t channel) noexcept;
-    void processLow(int32_t set, float* lineOutputs, int32_t channel) noexcept;
-    void processLowHigh(int32_t set, float* lineOutputs, int32_t channel) noexcept;
-    void processNone(int32_t set, float* lineOutputs, int32_t channel) noexcept;
-    template <bool RunLow, bool RunHigh>
-    void runSections(int32_t set, float* lineOutputs, int32_t channel) noexcept;
+    // The per-sample arrays run four neighbouring lines (a group) in one vector:
+    // per group, the folded biquads [low, high][b0, b1, b2, a1, a2][line in group]
+    // and, per channel, the state [low, high][s0, s1][line in group].
+    static constexpr int32_t kGroupLines = 4;
+    static constexpr int32_t kBiquadCoefficients = 5;
+    static constexpr int32_t kBiquadState = 2;
+    static constexpr int32_t kSectionCount = 2;
+    static constexpr int32_t kGroupCoefficients = kSectionCount * kBiquadCoefficients * kGroupLines;
+    static constexpr int32_t kGroupState = kSectionCount * kBiquadState * kGroupLines;
+    // Where coefficient k (b0, b1, b2, a1, a2) of a line's section lies in its set's row.
+    static int32_t runCoefficientIndex(Band band, int32_t k, int32_t line) noexcept
+    {
+        const int32_t section = band == Band::Low ? 0 : 1;
+        return line / kGroupLines * kGroupCoefficients + (section * kBiquadCoefficients + k) * kGroupLines +
+               line % kGroupLines;
+    }
+    double* stateOf(int32_t set, int32_t channel) const noexcept
+    {
+        return runState[set] + channel * groupCount * kGroupState;
+    }
 
     int32_t numChannels = 0;
     int32_t previousNumChannels = 0;
     int32_t numLines = 0;
     int32_t previousNumLines = 0;
+    int32_t groupCount = 0; // groups of four lines, the last one maybe partly used
+    int32_t lineShape = 0;  // routines for this line count: 0 any, else one built for it
     float sampleRate = 44100.0f;
     int32_t currentSet = 0;
     int32_t targetSet = 0;
     uint8_t updatePending = 0;
     uint8_t freezeBypass = 0;
-    PathRoutine activePath = &DecayFilterBank::processCurrent;
-    PathRoutine runPath = &DecayFilterBank::processCurrent;
-    VariantRoutine currentVariant = &DecayFilterBank::processHigh;
-    VariantRoutine targetVariant = &DecayFilterBank::processHigh;
+    const RoutineTable* routines; // AVX2 or baseline, chosen by the constructor
+    PathRoutine activePath = nullptr; // set by the constructor
+    PathRoutine runPath = nullptr;
+    Variant currentVariant = High;
+    Variant targetVariant = High;
     float hiFrequency = 150.0f / 44100.0f;
     float loFrequency = 150.0f / 44100.0f;
     float spread = 1.0f;
@@ -154,20 +201,19 @@ private:
     double*** loDenominator = nullptr;
     double*** loNumerator = nullptr;
     double*** loInverse = nullptr;     // c0, c1, c2 over (1 - z^-1)^2
-    // Folded biquads run per sample, [set][b0, b1, b2, a1, a2][line].
-    double*** hiBiquad = nullptr;
-    double*** loBiquad = nullptr;
-    // Biquad state, [set][channel][s0, s1][line].
-    double**** hiState = nullptr;
-    double**** loState = nullptr;
+    // What runs per sample, one row per set: folded biquads [group][kGroupCoefficients]
+    // and state [channel][group][kGroupState], each row starting on a whole vector
+    // inside its storage (loads that straddle two cache lines cost more).
+    double** runCoefficientStorage = nullptr;
+    double** runStateStorage = nullptr;
+    double* runCoefficients[2] = {};
+    double* runState[2] = {};
 
     float crossfadeWeight = 1.0f;
     float crossfadeCoefficient = 0.0f;
     float fadeFloor = 0.001f;
-    float* crossfadeScratch = nullptr;
     float bypassMix = 1.0f;
     float bypassFadeOutCoefficient = 0.0f;
     float* bypassScratch = nullptr;
     uint8_t bypassFadeRunning = 0;
-    double* lineScratch = nullptr; // one channel's lines in double while they pass the sections
 };

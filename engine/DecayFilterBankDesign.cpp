@@ -98,7 +98,7 @@ void DecayFilterBank::design() noexcept
 
 void DecayFilterBank::designSection(Band band) noexcept
 {
-    if (numLines <= 0 || loBiquad == nullptr)
+    if (numLines <= 0 || runCoefficientStorage == nullptr)
         return;
     const bool low = band == Band::Low;
     const int32_t t = targetSet;
@@ -113,7 +113,7 @@ void DecayFilterBank::designSection(Band band) noexcept
     double*** numerators = low ? loNumerator : hiNumerator;
     double*** denominators = low ? loDenominator : hiDenominator;
     double*** inverses = low ? loInverse : hiInverse;
-    double*** biquads = low ? loBiquad : hiBiquad;
+    double* biquads = runCoefficients[t];
 
     double corner = f;
     for (int32_t j = numLines - 1; j >= 0; --j, corner += step)
@@ -137,12 +137,10 @@ void DecayFilterBank::designSection(Band band) noexcept
         // Stage 2's fixed denominator is stage 1's double zero: cancelled here
         // instead of in the signal path, where a double pole on the unit circle
         // would integrate rounding errors.
-        double* const* biquad = biquads[t];
-        biquad[0][j] = gain * inverse[0];
-        biquad[1][j] = gain * inverse[1];
-        biquad[2][j] = gain * inverse[2];
-        biquad[3][j] = denominator[0];
-        biquad[4][j] = denominator[1];
+        const double folded[] = {gain * inverse[0], gain * inverse[1], gain * inverse[2], denominator[0],
+                                 denominator[1]};
+        for (int32_t k = 0; k < kBiquadCoefficients; ++k)
+            biquads[runCoefficientIndex(band, k, j)] = folded[k];
     }
 }
 

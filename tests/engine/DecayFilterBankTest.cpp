@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -121,6 +123,195 @@ TEST(DecayFilterBankTest, ChannelsKeepSeparateState)
         for (float v : quiet)
             ASSERT_LT(std::fabs(v), 1e-15f);
     }
+}
+
+// ---- the same output as a plain scalar model, on every path ----
+
+struct BankEvent
+{
+    enum Kind
+    {
+        Rates,
+        Freeze
+    };
+    int64_t at;
+    Kind kind;
+    float loRate = 1.0f; // Rates
+    float hiRate = 1.0f;
+    bool on = false; // Freeze
+};
+
+struct PathCase
+{
+    const char* name;
+    BankSettings settings;
+    std::vector<BankEvent> events;
+    int64_t frames;
+    bool hostile = false; // an occasional NaN, infinity or out-of-range value
+    int64_t quietFrom = -1; // from here on every input is quietLevel
+    float quietLevel = 0.0f;
+};
+
+void PrintTo(const PathCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+float pathInput(const PathCase& c, std::mt19937& random, int64_t n, int32_t line)
+{
+    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    const float x = c.quietFrom >= 0 && n >= c.quietFrom ? c.quietLevel : noise(random);
+    if (c.hostile && line == static_cast<int32_t>(n % 5))
+    {
+        if (n % 997 == 3)
+            return kNaN;
+        if (n % 1999 == 4)
+            return -kInf;
+        if (n % 2999 == 1)
+            return 3e38f;
+    }
+    return x;
+}
+
+class MatchesReferenceTest : public ::testing::TestWithParam<PathCase>
+{
+};
+
+// Every output value of every line and channel, compared as bits, for both
+// vector widths and for line counts with and without a partial group.
+TEST_P(MatchesReferenceTest, EveryOutputBitForBit)
+{
+    const PathCase& c = GetParam();
+    struct Shape
+    {
+        int32_t channels;
+        int32_t lines;
+    };
+    for (const Shape shape : {Shape{2, 16}, Shape{1, 8}, Shape{3, 6}})
+        for (const auto vectors : {DecayFilterBank::Vectors::Widest, DecayFilterBank::Vectors::Baseline})
+        {
+            BankSettings s = c.settings;
+            s.channels = shape.channels;
+            s.lines = shape.lines;
+            DecayFilterBank bank(vectors);
+            configure(bank, s);
+            bank.setBypassFadeOutCoefficient(0.998f);
+            decayfilters::ReferenceBank reference(shape.channels, shape.lines);
+            float lo = s.loRate;
+            float hi = s.hiRate;
+            reference.start(bank, lo < 1.0f, hi < 1.0f);
+            bool frozen = false;
+            std::mt19937 random(11);
+            std::vector<float> input(static_cast<size_t>(shape.lines));
+            std::vector<float> got(input.size());
+            std::vector<float> expected(input.size());
+            auto event = c.events.begin();
+            for (int64_t n = 0; n < c.frames; ++n)
+            {
+                for (; event != c.events.end() && event->at == n; ++event)
+                {
+                    if (event->kind == BankEvent::Rates)
+                    {
+                        lo = event->loRate;
+                        hi = event->hiRate;
+                        bank.setRates(lo, hi);
+                    }
+                    else
+                    {
+                        const bool skipping = frozen && !bank.bypassFadeInProgress();
+                        bank.setFreezeBypass(event->on);
+                        if (skipping && !event->on)
+                            reference.clearTarget();
+                        frozen = event->on;
+                    }
+                    reference.follow(bank, lo < 1.0f, hi < 1.0f);
+                }
+                bank.tick();
+                reference.follow(bank, lo < 1.0f, hi < 1.0f);
+                for (int32_t ch = 0; ch < shape.channels; ++ch)
+                {
+                    for (int32_t j = 0; j < shape.lines; ++j)
+                        input[static_cast<size_t>(j)] = pathInput(c, random, n, j);
+                    got = input;
+                    expected = input;
+                    bank.process(got.data(), ch);
+                    reference.process(bank, frozen, expected.data(), ch);
+                    for (int32_t j = 0; j < shape.lines; ++j)
+                    {
+                        const auto k = static_cast<size_t>(j);
+                        ASSERT_EQ(std::bit_cast<uint32_t>(got[k]), std::bit_cast<uint32_t>(expected[k]))
+                            << "sample " << n << ", channel " << ch << ", line " << j << " of " << shape.lines
+                            << (vectors == DecayFilterBank::Vectors::Widest ? ", widest" : ", baseline")
+                            << " vectors: " << got[k] << " instead of " << expected[k];
+                    }
+                }
+            }
+        }
+}
+
+BankSettings withRates(float lo, float hi)
+{
+    BankSettings s;
+    s.loFrequency = 300.0f;
+    s.hiFrequency = 2000.0f;
+    s.loRate = lo;
+    s.hiRate = hi;
+    return s;
+}
+
+// Shelf gains at the 1e-6 floor: with an input that all but cancels the 1e-20
+// input offset, outputs settle far below the level at which they are written as 0.
+BankSettings tinyShelves()
+{
+    BankSettings s;
+    s.feedbackGain = -0.0039f;
+    s.loRate = 0.05f;
+    s.hiRate = 0.05f;
+    s.loFrequency = 20000.0f;
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, MatchesReferenceTest,
+    ::testing::Values(
+        PathCase{"None", withRates(1.0f, 1.0f), {}, 600, true},
+        PathCase{"Low", withRates(0.5f, 1.0f), {}, 1500},
+        PathCase{"High", withRates(1.0f, 0.3f), {}, 1500},
+        PathCase{"LowHigh", withRates(0.5f, 0.3f), {}, 1500},
+        PathCase{"LowHighHostile", withRates(0.5f, 0.3f), {}, 6000, true},
+        PathCase{"LowHighSilentTail", tinyShelves(), {}, 6000, false, 500},
+        PathCase{"LowHighBelowFlushLevel", tinyShelves(), {}, 6000, false, 500, -1e-20f},
+        // Both sections to high only, a change during that crossfade (one more
+        // follows), then off altogether and back.
+        PathCase{"Crossfades",
+                 withRates(0.5f, 0.3f),
+                 {{200, BankEvent::Rates, 1.0f, 0.2f},
+                  {1500, BankEvent::Rates, 0.4f, 1.0f},
+                  {11000, BankEvent::Rates, 1.0f, 1.0f},
+                  {16000, BankEvent::Rates, 0.6f, 0.5f}},
+                 21500,
+                 true},
+        // A fade-out reversed midway, a complete fade-out, the bypassed lines, the
+        // fade back in; then a crossfade that starts during a bypass fade.
+        PathCase{"BypassFades",
+                 withRates(0.5f, 0.3f),
+                 {{200, BankEvent::Freeze, 1.0f, 1.0f, true},
+                  {1200, BankEvent::Freeze, 1.0f, 1.0f, false},
+                  {6000, BankEvent::Freeze, 1.0f, 1.0f, true},
+                  {11000, BankEvent::Freeze, 1.0f, 1.0f, false},
+                  {17000, BankEvent::Freeze, 1.0f, 1.0f, true},
+                  {17500, BankEvent::Rates, 1.0f, 0.2f},
+                  {18500, BankEvent::Freeze, 1.0f, 1.0f, false}},
+                 25000,
+                 true}),
+    [](const ::testing::TestParamInfo<PathCase>& p) { return std::string(p.param.name); });
+
+TEST(DecayFilterBankTest, ReportsWhetherItUsesWideVectors)
+{
+    const DecayFilterBank baseline(DecayFilterBank::Vectors::Baseline);
+    EXPECT_FALSE(baseline.usesWideVectors());
+    const DecayFilterBank widest;
+    EXPECT_EQ(widest.usesWideVectors(), __builtin_cpu_supports("avx2") != 0);
 }
 
 // ---- coefficient crossfades ----
