@@ -508,6 +508,7 @@ void ReverbEngine::processReverb(const float* const* in, float* const* out, int3
     }
 
     tapNetwork.prepareSpan(count);
+    tapNetwork.prefetchWrites(2 * kMaxSubBlock);
     for (int32_t k = 0; k < channels; ++k)
     {
         float injected[kMaxSubBlock];

@@ -319,6 +319,25 @@ int32_t TapDelayNetwork::longestSpan() const noexcept
     return std::min(kMaxSpan, loop + 1);
 }
 
+void TapDelayNetwork::prefetchWrites(int32_t ahead) const noexcept
+{
+    constexpr int32_t kLineFloats = 16;  // one cache line
+    const int32_t from = wrap(readPos + ahead);
+    for (int32_t c = 0; c < numChannels; ++c)
+    {
+        for (int32_t l = 0; l < numLines; ++l)
+        {
+            const float* ring = rings[c][l];
+            for (const int32_t tap : {inputTaps[currentSet][c][l], feedbackTaps[currentSet][c][l]})
+            {
+                const int32_t at = wrap(from + tap);
+                for (int32_t i = 0; i <= kMaxSpan; i += kLineFloats)
+                    __builtin_prefetch(ring + wrap(at + i), 1);
+            }
+        }
+    }
+}
+
 void TapDelayNetwork::addSpan(float* __restrict ring, int32_t start, const float* __restrict values,
                               int32_t count) const noexcept
 {

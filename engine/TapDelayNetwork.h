@@ -75,6 +75,9 @@ public:
         for (int32_t c = 0; c < numChannels; ++c)
             zeroDirtyChunksAhead(c, count);
     }
+    // Asks the caches for the slots the taps will write `ahead` samples from
+    // now: the read position sweeps the whole ring, so they are cold.
+    void prefetchWrites(int32_t ahead) const noexcept;
     // Adds the vectors (rows `stride` apart, one per tick from firstTick on)
     // at the feedback taps.
     void writeFeedback(int32_t channel, const float* vectors, int32_t stride, int32_t firstTick,
