@@ -463,27 +463,39 @@ void ReverbEngine::processBypassed(const float* const* in, float* const* out, in
     }
 }
 
-// Cross-channel rotation of every line that is not a multiple of 3: the
-// channel takes the next channel's value, the last channel channel 0's.
-void ReverbEngine::rotateLines(int32_t row) noexcept
+// Cross-channel rotation of every line that is not a multiple of 3, over
+// the sub-block's rows: the channel takes the next channel's value, the last
+// channel channel 0's (two channels swap).
+void ReverbEngine::rotateLines(int32_t count) noexcept
 {
-    const int32_t channels = activeOutputs;
-    const size_t offset = static_cast<size_t>(row) * kMaxLines;
-    float first[kMaxLines];
-    std::copy_n(lineOutputs[0] + offset, kMaxLines, first);
-    for (int32_t k = 0; k < channels; ++k)
+    const int32_t last = activeOutputs - 1;
+    if (last == 1)
     {
-        float* to = lineOutputs[k] + offset;
-        const float* from = k + 1 < channels ? lineOutputs[k + 1] + offset : first;
-        for (int32_t l = 0; l < kMaxLines; l += kQuad)
+        float* __restrict a = lineOutputs[0];
+        float* __restrict b = lineOutputs[1];
+        for (int32_t j = 0; j < count; ++j, a += kMaxLines, b += kMaxLines)
         {
-            FloatQuad kept;
-            FloatQuad moved;
-            IntQuad moves;
-            loadLanes(kept, to + l);
-            loadLanes(moved, from + l);
-            loadLanes(moves, rotates + l);
-            storeLanes(to + l, moves != 0 ? moved : kept);
+            for (int32_t l = 0; l < kMaxLines; ++l)
+            {
+                const float x = a[l];
+                const float y = b[l];
+                a[l] = rotates[l] != 0 ? y : x;
+                b[l] = rotates[l] != 0 ? x : y;
+            }
+        }
+        return;
+    }
+    for (int32_t j = 0; j < count; ++j)
+    {
+        const size_t row = static_cast<size_t>(j) * kMaxLines;
+        for (int32_t l = 1; l < lineCount; ++l)
+        {
+            if (rotates[l] == 0)
+                continue;
+            const float first = lineOutputs[0][row + static_cast<size_t>(l)];
+            for (int32_t k = 0; k < last; ++k)
+                lineOutputs[k][row + static_cast<size_t>(l)] = lineOutputs[k + 1][row + static_cast<size_t>(l)];
+            lineOutputs[last][row + static_cast<size_t>(l)] = first;
         }
     }
 }
@@ -519,17 +531,22 @@ void ReverbEngine::processReverb(const float* const* in, float* const* out, int3
         tapNetwork.readLines(k, lineOutputs[k], kMaxLines, count);
     }
 
+    // The filters and the rotation do not depend on the loop gains, which
+    // the freeze tracking steers sample by sample: they run first.
+    for (int32_t j = 0; j < count; ++j)
+    {
+        decayFilters->tick();
+        for (int32_t k = 0; k < channels; ++k)
+            decayFilters->process(lineOutputs[k] + static_cast<size_t>(j) * kMaxLines, k);
+    }
+    if (channels > 1)
+        rotateLines(count);
+
     for (int32_t j = 0; j < count; ++j)
     {
         const size_t row = static_cast<size_t>(j) * kMaxLines;
         stepFeedbackRamp();
-        decayFilters->tick();
         trackFreezeLevels();
-        for (int32_t k = 0; k < channels; ++k)
-            decayFilters->process(lineOutputs[k] + row, k);
-        if (channels > 1)
-            rotateLines(j);
-
         const float loopGain = feedbackLevelGain * feedbackGain;
         const float dry = subDryGain[j];
         const float post = subPostGain[j];

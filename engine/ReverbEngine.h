@@ -129,7 +129,7 @@ private:
     void stepGainRamps() noexcept;
     void stepFeedbackRamp() noexcept;
     float bypassGainFallingStep() const noexcept;
-    void rotateLines(int32_t row) noexcept;
+    void rotateLines(int32_t count) noexcept;
     void clearLoopBuffers() noexcept;
     void ensureCapacity();
     void applyOutputShape() noexcept;
