@@ -106,11 +106,10 @@ void TapDelayNetwork::allocate(int32_t maxChannels, int32_t maxDelaySamples)
     ringCapacity = chunkCount * kChunk;
     readPos = 0;
     ringLength = newArray2D<int32_t>(capacityChannels, kMaxLines);
-    // Zeroed (so touched) here: the read position sweeps the whole ring, which
-    // must not page-fault on the audio thread.
-    // One block; every ring starts a few cache lines after a page boundary,
-    // each at another line, so the rings' read positions (shared) fall into
-    // different cache sets.
+    // One zeroed (so touched) block: the read position sweeps every ring whole,
+    // which must not page-fault on the audio thread. Each ring starts five
+    // cache lines further past a page boundary than the one before, so the
+    // shared read position does not send every ring to the same cache set.
     const int32_t pageFloats = kPageBytes / static_cast<int32_t>(sizeof(float));
     const int32_t stride = (ringCapacity + pageFloats - 1) / pageFloats * pageFloats + kRingStagger;
     ringStorage = newArray1D<float>(capacityChannels * kMaxLines * stride);
