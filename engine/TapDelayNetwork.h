@@ -62,7 +62,7 @@ public:
     // first tick), writeInputs, readLines; then, once the span's vectors are
     // made, writeFeedback of the rest of its ticks; finally advance(count).
     // `weights` holds stepCrossfade's weight for every tick of the span.
-    static constexpr int32_t kMaxSpan = 64;
+    static constexpr int32_t kMaxSpan = 128;
 
     // The longest span the loops in use allow: a feedback vector made within
     // the span must land after the span's reads.

@@ -410,7 +410,7 @@ TEST(TapNetworkSpans, MatchTicksThroughTapChangesFadesAndShrinks)
         // As the engine plans: the first step may change the sets, and with
         // them the longest span; a later change ends the span before it.
         weights[0] = spans.stepCrossfade();
-        int32_t count = std::min(spans.longestSpan(), 1 + static_cast<int32_t>(rng() % 64));
+        int32_t count = std::min(spans.longestSpan(), 1 + static_cast<int32_t>(rng() % TapDelayNetwork::kMaxSpan));
         for (int32_t j = 1; j < count; ++j)
         {
             if (spans.setsChangeAtNextStep())
