@@ -487,15 +487,15 @@ void ReverbEngine::rotateLines(int32_t count) noexcept
     }
     for (int32_t j = 0; j < count; ++j)
     {
-        const size_t row = static_cast<size_t>(j) * kMaxLines;
         for (int32_t l = 1; l < lineCount; ++l)
         {
             if (rotates[l] == 0)
                 continue;
-            const float first = lineOutputs[0][row + static_cast<size_t>(l)];
+            const size_t at = static_cast<size_t>(j * kMaxLines + l);
+            const float first = lineOutputs[0][at];
             for (int32_t k = 0; k < last; ++k)
-                lineOutputs[k][row + static_cast<size_t>(l)] = lineOutputs[k + 1][row + static_cast<size_t>(l)];
-            lineOutputs[last][row + static_cast<size_t>(l)] = first;
+                lineOutputs[k][at] = lineOutputs[k + 1][at];
+            lineOutputs[last][at] = first;
         }
     }
 }

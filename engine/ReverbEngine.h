@@ -162,7 +162,7 @@ private:
     // Per channel, rows of kMaxLines: row 0 holds the vector made by the last
     // sample before the sub-block, row j + 1 the one made by its sample j.
     float** feedbackVectors = nullptr;  // [channel][(kMaxSubBlock + 1) x kMaxLines]
-    float** lineOutputs = nullptr;      // [channel][kMaxSubBlock x kMaxLines]: the sub-block's line outputs
+    float** lineOutputs = nullptr;      // [channel][kMaxSubBlock x kMaxLines]: the line outputs
     float** channelInputs = nullptr;    // [channel][kMaxSubBlock]: each reverb channel's input
     float* inputPeaks = nullptr;
     float* outputPeaks = nullptr;

@@ -116,7 +116,8 @@ void TapDelayNetwork::allocate(int32_t maxChannels, int32_t maxDelaySamples)
     rings = newArray2D<float*>(capacityChannels, kMaxLines);
     for (int32_t c = 0; c < capacityChannels; ++c)
         for (int32_t l = 0; l < kMaxLines; ++l)
-            rings[c][l] = ringStorage + static_cast<size_t>(c * kMaxLines + l) * static_cast<size_t>(stride);
+            rings[c][l] =
+                ringStorage + static_cast<size_t>(c * kMaxLines + l) * static_cast<size_t>(stride);
     for (int32_t c = 0; c < capacityChannels; ++c)
         std::fill_n(ringLength[c], kMaxLines, 1);
     inputTaps = newArray3D<int32_t>(kSlots, capacityChannels, kMaxLines);
@@ -229,10 +230,10 @@ void TapDelayNetwork::emptyRings() noexcept
                 feedbackTaps[s][c][l] = 0;
                 injectionGains[s][c][l] = 0.0f;
             }
-            for (int32_t& loop : shortestLoop)
-                loop = 0;
         }
     }
+    for (int32_t& loop : shortestLoop)
+        loop = 0;
 }
 
 void TapDelayNetwork::setNumChannels(int32_t channels)

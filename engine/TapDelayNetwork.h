@@ -126,7 +126,8 @@ private:
     void emptyRings() noexcept;
 
     // ---- silence kept lazily, in chunks of kChunk samples ----
-    static constexpr int32_t kChunk = kMaxSpan;  // samples per dirty bit: a span touches two chunks at most
+    // Samples per dirty bit: a span then touches two chunks at most.
+    static constexpr int32_t kChunk = kMaxSpan;
     static constexpr int32_t kPageBytes = 4096;
     static constexpr int32_t kRingStagger = 80;  // samples: five cache lines
 

@@ -78,7 +78,8 @@ TEST_P(SubBlocks, MatchThePerSampleOrder)
             if (param.tolerance == 0.0f)
                 ASSERT_EQ(output.data[c][i], expected) << "channel " << c << ", sample " << i;
             else
-                ASSERT_NEAR(output.data[c][i], expected, param.tolerance) << "channel " << c << ", sample " << i;
+                ASSERT_NEAR(output.data[c][i], expected, param.tolerance)
+                    << "channel " << c << ", sample " << i;
             largest = std::max(largest, std::fabs(expected));
         }
     }

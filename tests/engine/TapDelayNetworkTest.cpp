@@ -410,7 +410,8 @@ TEST(TapNetworkSpans, MatchTicksThroughTapChangesFadesAndShrinks)
         // As the engine plans: the first step may change the sets, and with
         // them the longest span; a later change ends the span before it.
         weights[0] = spans.stepCrossfade();
-        int32_t count = std::min(spans.longestSpan(), 1 + static_cast<int32_t>(rng() % TapDelayNetwork::kMaxSpan));
+        const auto wanted = 1 + static_cast<int32_t>(rng() % TapDelayNetwork::kMaxSpan);
+        int32_t count = std::min(spans.longestSpan(), wanted);
         for (int32_t j = 1; j < count; ++j)
         {
             if (spans.setsChangeAtNextStep())
@@ -426,7 +427,8 @@ TEST(TapNetworkSpans, MatchTicksThroughTapChangesFadesAndShrinks)
         for (float& v : vectors)
             v = value(rng);
         auto inputOf = [&](int32_t c) { return inputs.data() + c * TapDelayNetwork::kMaxSpan; };
-        auto vectorsOf = [&](int32_t c) { return vectors.data() + c * TapDelayNetwork::kMaxSpan * kLines; };
+        auto vectorsOf = [&](int32_t c)
+        { return vectors.data() + c * TapDelayNetwork::kMaxSpan * kLines; };
 
         std::vector<std::vector<float>> expected(kChannels);
         for (int32_t j = 0; j < count; ++j)
