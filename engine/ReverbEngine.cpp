@@ -429,6 +429,7 @@ void ReverbEngine::processReverb(const float* const* in, float* const* out, int3
         tapNetwork.tick(feedbackVectors[k], x * inputGain, lineOutputs[k], k);
         decayFilters->process(lineOutputs[k], k);
     }
+    tapNetwork.advance(1);
 
     // Cross-channel rotation of every line that is not a multiple of 3: the
     // channel takes the next channel's value, the last channel channel 0's.

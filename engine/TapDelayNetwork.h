@@ -10,12 +10,14 @@
 // set in use over 100 ms, writing through both; three slots rotate (fading
 // out, fading in, queued behind a running fade).
 //
-// Memory is fixed at set-up (allocate): every ring can hold the longest delay
-// the parameters reach at the sample rate, but runs at the logical length its
-// taps need (1 + the longest tap of the three slots), which keeps the memory
-// touched per sample small. A new length never allocates: the ring's samples
-// are rotated into read order in place, growing appends silence and shrinking
-// drops the samples farthest from being read.
+// Memory is fixed at set-up (allocate): every ring is physically long enough
+// for the longest delay the parameters reach at the sample rate, and all rings
+// share one read position that advances by one per sample. A ring's logical
+// length (1 + the longest tap of the three slots) only says which slots may
+// hold sound: every slot farther than it from the read position is silent.
+// Growing therefore costs nothing, and shrinking marks the dropped span
+// silent in chunks that are zeroed only when a tick is about to touch them,
+// so no call does work in proportion to the size of a jump.
 class TapDelayNetwork
 {
 public:
@@ -49,12 +51,22 @@ public:
     void stepCrossfade() noexcept;
 
     // One sample of one channel: writes the feedback and the input at their
-    // taps and reads (and clears) the line outputs.
+    // taps and reads (and clears) the line outputs. Once every channel has
+    // ticked, advance(1) moves the shared read position on.
     void tick(const float* feedbackIn, float input, float* lineOut, int32_t channel) noexcept
     {
+        if (dirtyChunkTotal != 0)
+            zeroDirtyChunksAhead(channel, 1);
         (this->*tickFunction)(feedbackIn, input, lineOut, channel);
     }
 
+    // Moves the read position of every ring on by count samples.
+    void advance(int32_t count) noexcept
+    {
+        readPos += count;
+        if (readPos >= ringCapacity)
+            readPos -= ringCapacity;
+    }
 
     // Puts the last loaded set in force at once, without crossfade; the rings
     // keep their contents.
@@ -69,7 +81,7 @@ public:
     int32_t channels() const { return numChannels; }
     int32_t lines() const { return numLines; }
     int32_t maxChannels() const { return capacityChannels; }
-    int32_t maxDelay() const { return ringCapacity - 1; }
+    int32_t maxDelay() const { return longestTap; }
     int32_t lineLength(int32_t channel, int32_t line) const { return ringLength[channel][line]; }
     bool crossfading() const { return nextSet != currentSet; }
 
@@ -86,7 +98,26 @@ private:
                               int32_t channel) noexcept;
     void release();
     void emptyRings() noexcept;
-    void resizeRing(int32_t channel, int32_t line, int32_t newLength) noexcept;
+
+    // ---- silence kept lazily, in chunks of kChunk samples ----
+    static constexpr int32_t kChunk = 64;  // samples per dirty bit
+    static constexpr int32_t kPageBytes = 4096;
+    static constexpr int32_t kRingStagger = 80;  // samples: five cache lines
+
+    // Silences the slots `count` samples from `start` on (wrapping): partial
+    // chunks at once, whole chunks by marking them dirty.
+    void dropSpan(int32_t channel, int32_t line, int32_t start, int32_t count) noexcept;
+    void markChunksDirty(int32_t channel, int32_t line, int32_t first, int32_t last) noexcept;
+    void zeroChunkIfDirty(int32_t channel, int32_t line, int32_t chunk) noexcept;
+    // Zeroes the dirty chunks among the slots `count` (at most kChunk)
+    // samples from `start` on.
+    void zeroDirtyChunks(int32_t channel, int32_t line, int32_t start, int32_t count) noexcept;
+    // The same for every slot a channel's next `count` ticks read or write.
+    void zeroDirtyChunksAhead(int32_t channel, int32_t count) noexcept;
+    int32_t wrap(int32_t position) const noexcept
+    {
+        return position >= ringCapacity ? position - ringCapacity : position;
+    }
 
     TickFunction tickFunction;
     int32_t numChannels = 0;
@@ -96,14 +127,22 @@ private:
     int32_t nextSet = 0;
     int32_t pendingSet = 0;
 
+    float* ringStorage = nullptr;      // every ring, one after the other
     float*** rings = nullptr;          // [channel][line] -> ringCapacity samples
-    int32_t ringCapacity = 1;
-    int32_t** readPos = nullptr;       // [channel][line]
+    int32_t ringCapacity = 0;          // a whole number of chunks
+    int32_t longestTap = 0;            // taps are clamped to this
+    int32_t readPos = 0;               // shared by every ring
     int32_t** ringLength = nullptr;    // [channel][line] logical length
     int32_t*** inputTaps = nullptr;    // [slot][channel][line]
     int32_t*** feedbackTaps = nullptr; // [slot][channel][line]
     float*** injectionGains = nullptr; // [slot][channel][line]
     float setDryGain[kSlots] = {0.0f, 0.0f, 0.0f};
+
+    uint64_t*** dirtyChunks = nullptr; // [channel][line] -> one bit per chunk
+    int32_t** dirtyCount = nullptr;    // [channel][line] bits set
+    int32_t dirtyChunkTotal = 0;       // over every ring
+    int32_t chunkCount = 0;            // per ring
+    int32_t chunkWords = 0;            // per ring
 
     float crossfade = 1.0f;
     float crossfadeCoefficient = 0.0f;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -38,6 +40,7 @@ protected:
         float out = 0.0f;
         net.stepCrossfade();
         net.tick(&feedback, input, &out, 0);
+        net.advance(1);
         return out;
     }
 
@@ -170,6 +173,7 @@ TEST_F(TapNetwork, ShapeChangeEmptiesEveryRing)
     for (int i = 0; i < 10; ++i)
     {
         net.tick(fb, 0.0f, out, 0);
+        net.advance(1);
         sum += out[0] + out[1];
     }
     EXPECT_EQ(sum, 0.0f);
@@ -180,17 +184,37 @@ TEST_F(TapNetwork, ShapeChangeEmptiesEveryRing)
 namespace {
 
 // Reference: one line as a queue of pending samples in read order, resized
-// by truncating or appending silence; the ring must behave identically.
-TEST(TapNetworkResize, MatchesAQueueInReadOrderOverRandomTapChanges)
+// by truncating or appending silence, emptied by clear(); the ring must
+// behave identically whatever the taps do.
+struct QueueModelCase
 {
+    const char* name;
+    int32_t maxDelay;
+    int32_t changes;
+    // Taps of the next set: random, or jumping between short and long.
+    bool jumps;
+    int32_t clearEvery;  // 0: never
+};
+
+void PrintTo(const QueueModelCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TapNetworkQueueModel : public ::testing::TestWithParam<QueueModelCase> {};
+
+TEST_P(TapNetworkQueueModel, RingMatchesAQueueInReadOrder)
+{
+    const QueueModelCase& param = GetParam();
     TapDelayNetwork net;
     net.setSampleRate(48000.0f);
-    net.allocate(1, 400);
+    net.allocate(1, param.maxDelay);
     net.setNumChannels(1);
     net.setNumLines(1);
 
     std::mt19937 rng(42);
-    std::uniform_int_distribution<int32_t> tapDist(0, 400);
+    std::uniform_int_distribution<int32_t> tapDist(0, param.maxDelay);
+    std::uniform_int_distribution<int32_t> shortDist(0, 100);
     std::uniform_real_distribution<float> valueDist(-1.0f, 1.0f);
     std::deque<float> queue(1, 0.0f);
     int32_t slotTaps[3][2] = {};
@@ -198,10 +222,11 @@ TEST(TapNetworkResize, MatchesAQueueInReadOrderOverRandomTapChanges)
     int32_t inTap = 0;
     int32_t fbTap = 0;
 
-    for (int change = 0; change < 200; ++change)
+    for (int change = 0; change < param.changes; ++change)
     {
-        inTap = tapDist(rng);
-        fbTap = tapDist(rng);
+        const bool longSet = change % 4 == 0;  // three short sets after a long one shrink the ring
+        inTap = !param.jumps ? tapDist(rng) : longSet ? param.maxDelay - shortDist(rng) : shortDist(rng);
+        fbTap = !param.jumps ? tapDist(rng) : shortDist(rng) + 1;
         slot = (slot + 1) % 3;
         slotTaps[slot][0] = inTap;
         slotTaps[slot][1] = fbTap;
@@ -217,6 +242,11 @@ TEST(TapNetworkResize, MatchesAQueueInReadOrderOverRandomTapChanges)
         net.loadTapSet(&inRow, &fbRow, &gainRow, 1.0f, 1.0f);
         net.reset();
         ASSERT_EQ(net.lineLength(0, 0), longest + 1);
+        if (param.clearEvery > 0 && change % param.clearEvery == param.clearEvery - 1)
+        {
+            net.clear();
+            std::fill(queue.begin(), queue.end(), 0.0f);
+        }
 
         const int ticks = std::uniform_int_distribution<int>(1, 300)(rng);
         for (int t = 0; t < ticks; ++t)
@@ -231,9 +261,91 @@ TEST(TapNetworkResize, MatchesAQueueInReadOrderOverRandomTapChanges)
             float out = 0.0f;
             net.stepCrossfade();
             net.tick(&fb, in, &out, 0);
+            net.advance(1);
             ASSERT_EQ(out, expected) << "change " << change << ", tick " << t;
         }
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TapChanges, TapNetworkQueueModel,
+    ::testing::Values(QueueModelCase{"RandomTaps", 400, 200, false, 0},
+                      QueueModelCase{"RandomTapsWithClears", 3000, 150, false, 7},
+                      QueueModelCase{"LongShortJumps", 6000, 60, true, 0},
+                      QueueModelCase{"LongShortJumpsWithClears", 6000, 60, true, 5}),
+    [](const ::testing::TestParamInfo<QueueModelCase>& testInfo) { return testInfo.param.name; });
+
+// Lazy silence: what a shrink or clear() drops must read as silence when the
+// ring grows back over it, however long ago it was written.
+class TapNetworkSilence : public ::testing::Test
+{
+protected:
+    static constexpr int32_t kMaxDelay = 10000;
+
+    void SetUp() override
+    {
+        net.setSampleRate(48000.0f);
+        net.allocate(1, kMaxDelay);
+        net.setNumChannels(1);
+        net.setNumLines(1);
+    }
+
+    // Loads the same taps into all three slots, so the ring takes their length.
+    void loadEverywhere(int32_t inputTap, int32_t loopLength)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            int32_t* inRow = &inputTap;
+            int32_t* fbRow = &loopLength;
+            float gain = 1.0f;
+            float* gainRow = &gain;
+            net.loadTapSet(&inRow, &fbRow, &gainRow, 1.0f, 1.0f);
+            net.reset();
+        }
+    }
+
+    // Sum of |output| over `ticks` ticks with the given input.
+    double run(int ticks, float input)
+    {
+        double sum = 0.0;
+        for (int t = 0; t < ticks; ++t)
+        {
+            const float fb = 0.0f;
+            float out = 0.0f;
+            net.stepCrossfade();
+            net.tick(&fb, input, &out, 0);
+            net.advance(1);
+            sum += static_cast<double>(std::fabs(out));
+        }
+        return sum;
+    }
+
+    TapDelayNetwork net;
+};
+
+TEST_F(TapNetworkSilence, GrowingAfterAShrinkReadsSilence)
+{
+    loadEverywhere(9000, 9000);
+    EXPECT_EQ(run(8000, 1.0f), 0.0);  // distances 1000..9000 now hold sound
+    loadEverywhere(10, 10);            // ... all dropped
+    EXPECT_EQ(net.lineLength(0, 0), 11);
+    loadEverywhere(kMaxDelay, kMaxDelay);
+    EXPECT_EQ(run(kMaxDelay + 100, 0.0f), 0.0);
+}
+
+TEST_F(TapNetworkSilence, ClearSilencesEverySlotOfAnyLength)
+{
+    loadEverywhere(5000, 5000);
+    run(4000, 1.0f);
+    net.clear();
+    EXPECT_EQ(run(10, 0.0f), 0.0);
+    loadEverywhere(kMaxDelay, kMaxDelay);
+    EXPECT_EQ(run(kMaxDelay + 100, 0.0f), 0.0);
+    // And the ring still delays exactly afterwards.
+    loadEverywhere(7, 7);
+    run(1, 1.0f);
+    EXPECT_EQ(run(6, 0.0f), 0.0);
+    EXPECT_EQ(run(1, 0.0f), 1.0);
 }
 
 }  // namespace
