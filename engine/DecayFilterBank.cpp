@@ -224,15 +224,15 @@ struct DecayFilterBank::Paths
             const double* coefficients = bank.runCoefficients[set];
             double* state = bank.stateOf(set, channel);
             IntLanes largest = {};
-            forEachGroup<Lines>(lineOutputs, bank.numLines, [&](float* values, int32_t g)
-                                                                __attribute__((always_inline)) {
-                                                                    FloatLanes x, y;
-                                                                    DoubleLanes u;
-                                                                    widen(values, x, u);
-                                                                    filterLanes<V>(x, u, coefficients + g * kGroupCoefficients,
-                                                                                   state + g * kGroupState, largest, y);
-                                                                    storeLanes(values, y);
-                                                                });
+            const auto filterGroup = [&](float* values, int32_t g) __attribute__((always_inline))
+            {
+                FloatLanes x, y;
+                DoubleLanes u;
+                widen(values, x, u);
+                filterLanes<V>(x, u, coefficients + g * kGroupCoefficients, state + g * kGroupState, largest, y);
+                storeLanes(values, y);
+            };
+            forEachGroup<Lines>(lineOutputs, bank.numLines, filterGroup);
             restartIfNotFinite<V>(bank, largest, set, channel);
         }
     }
@@ -253,7 +253,8 @@ struct DecayFilterBank::Paths
         const float targetWeight = 1.0f - w;
         IntLanes fromLargest = {};
         IntLanes toLargest = {};
-        forEachGroup<Lines>(lineOutputs, bank.numLines, [&](float* values, int32_t g) __attribute__((always_inline)) {
+        const auto crossfadeGroup = [&](float* values, int32_t g) __attribute__((always_inline))
+        {
             FloatLanes x, current, target;
             DoubleLanes u;
             widen(values, x, u);
@@ -263,7 +264,8 @@ struct DecayFilterBank::Paths
                                 toLargest, target);
             const FloatLanes mixed = targetWeight * target + w * current;
             storeLanes(values, mixed);
-        });
+        };
+        forEachGroup<Lines>(lineOutputs, bank.numLines, crossfadeGroup);
         restartIfNotFinite<Current>(bank, fromLargest, from, channel);
         restartIfNotFinite<Target>(bank, toLargest, to, channel);
     }
