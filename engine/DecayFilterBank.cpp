@@ -641,7 +641,8 @@ DecayFilterBank::PathRoutine DecayFilterBank::bypassFadePath() const noexcept
 
 // ---- per sample ----
 
-void DecayFilterBank::tick() noexcept
+// One sample of the bypass fade and of the coefficient crossfade.
+void DecayFilterBank::advanceFades() noexcept
 {
     if (bypassFadeRunning != 0)
     {
