@@ -394,8 +394,9 @@ struct DecayFilterBank::Paths
     }
 };
 
-constexpr DecayFilterBank::RoutineTable DecayFilterBank::Paths::kWide = wideTable();
-constexpr DecayFilterBank::RoutineTable DecayFilterBank::Paths::kBaseline = baselineTable();
+// Filled when compiling, so that a bank built during static initialisation finds them ready.
+constinit const DecayFilterBank::RoutineTable DecayFilterBank::Paths::kWide = wideTable();
+constinit const DecayFilterBank::RoutineTable DecayFilterBank::Paths::kBaseline = baselineTable();
 
 DecayFilterBank::DecayFilterBank(Vectors vectors)
     : routines(vectors == Vectors::Widest && Paths::wideVectorsAvailable() ? &Paths::kWide : &Paths::kBaseline),
