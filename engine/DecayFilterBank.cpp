@@ -178,9 +178,11 @@ struct DecayFilterBank::Paths
     // the largest magnitude seen, as bits. Bits compare like magnitudes, and an
     // integer compare cannot trap.
     template <Variant V>
-    [[gnu::always_inline]] static void filterLanes(const FloatLanes& x, DoubleLanes u, const double* coefficients,
-                                                   double* state, IntLanes& largest, FloatLanes& y) noexcept
+    [[gnu::always_inline]] static void filterLanes(const FloatLanes& x, const DoubleLanes& widened,
+                                                   const double* coefficients, double* state, IntLanes& largest,
+                                                   FloatLanes& y) noexcept
     {
+        DoubleLanes u = widened;
         if constexpr (V == None)
         {
             y = x;
