@@ -178,9 +178,11 @@ struct DecayFilterBank::Paths
     // the largest magnitude seen, as bits. Bits compare like magnitudes, and an
     // integer compare cannot trap.
     template <Variant V>
-    [[gnu::always_inline]] static void filterLanes(const FloatLanes& x, DoubleLanes u, const double* coefficients,
-                                                   double* state, IntLanes& largest, FloatLanes& y) noexcept
+    [[gnu::always_inline]] static void filterLanes(const FloatLanes& x, const DoubleLanes& widened,
+                                                   const double* coefficients, double* state, IntLanes& largest,
+                                                   FloatLanes& y) noexcept
     {
+        DoubleLanes u = widened;
         if constexpr (V == None)
         {
             y = x;
@@ -224,15 +226,15 @@ struct DecayFilterBank::Paths
             const double* coefficients = bank.runCoefficients[set];
             double* state = bank.stateOf(set, channel);
             IntLanes largest = {};
-            forEachGroup<Lines>(lineOutputs, bank.numLines, [&](float* values, int32_t g)
-                                                                __attribute__((always_inline)) {
-                                                                    FloatLanes x, y;
-                                                                    DoubleLanes u;
-                                                                    widen(values, x, u);
-                                                                    filterLanes<V>(x, u, coefficients + g * kGroupCoefficients,
-                                                                                   state + g * kGroupState, largest, y);
-                                                                    storeLanes(values, y);
-                                                                });
+            const auto filterGroup = [&](float* values, int32_t g) __attribute__((always_inline))
+            {
+                FloatLanes x, y;
+                DoubleLanes u;
+                widen(values, x, u);
+                filterLanes<V>(x, u, coefficients + g * kGroupCoefficients, state + g * kGroupState, largest, y);
+                storeLanes(values, y);
+            };
+            forEachGroup<Lines>(lineOutputs, bank.numLines, filterGroup);
             restartIfNotFinite<V>(bank, largest, set, channel);
         }
     }
@@ -253,7 +255,8 @@ struct DecayFilterBank::Paths
         const float targetWeight = 1.0f - w;
         IntLanes fromLargest = {};
         IntLanes toLargest = {};
-        forEachGroup<Lines>(lineOutputs, bank.numLines, [&](float* values, int32_t g) __attribute__((always_inline)) {
+        const auto crossfadeGroup = [&](float* values, int32_t g) __attribute__((always_inline))
+        {
             FloatLanes x, current, target;
             DoubleLanes u;
             widen(values, x, u);
@@ -263,7 +266,8 @@ struct DecayFilterBank::Paths
                                 toLargest, target);
             const FloatLanes mixed = targetWeight * target + w * current;
             storeLanes(values, mixed);
-        });
+        };
+        forEachGroup<Lines>(lineOutputs, bank.numLines, crossfadeGroup);
         restartIfNotFinite<Current>(bank, fromLargest, from, channel);
         restartIfNotFinite<Target>(bank, toLargest, to, channel);
     }
@@ -392,8 +396,9 @@ struct DecayFilterBank::Paths
     }
 };
 
-constexpr DecayFilterBank::RoutineTable DecayFilterBank::Paths::kWide = wideTable();
-constexpr DecayFilterBank::RoutineTable DecayFilterBank::Paths::kBaseline = baselineTable();
+// Filled when compiling, so that a bank built during static initialisation finds them ready.
+constinit const DecayFilterBank::RoutineTable DecayFilterBank::Paths::kWide = wideTable();
+constinit const DecayFilterBank::RoutineTable DecayFilterBank::Paths::kBaseline = baselineTable();
 
 DecayFilterBank::DecayFilterBank(Vectors vectors)
     : routines(vectors == Vectors::Widest && Paths::wideVectorsAvailable() ? &Paths::kWide : &Paths::kBaseline),
@@ -639,7 +644,8 @@ DecayFilterBank::PathRoutine DecayFilterBank::bypassFadePath() const noexcept
 
 // ---- per sample ----
 
-void DecayFilterBank::tick() noexcept
+// One sample of the bypass fade and of the coefficient crossfade.
+void DecayFilterBank::advanceFades() noexcept
 {
     if (bypassFadeRunning != 0)
     {

@@ -84,7 +84,12 @@ public:
     void reset() noexcept;
 
     // ---- per sample: tick once, then process once per channel ----
-    void tick() noexcept;
+    void tick() noexcept
+    {
+        // Steady and not fading, as nearly always: nothing to advance.
+        if (bypassFadeRunning != 0 || currentSet != targetSet)
+            advanceFades();
+    }
     void process(float* lineOutputs, int32_t channel) noexcept
     {
         if (static_cast<uint32_t>(channel) >= static_cast<uint32_t>(numChannels))
@@ -132,6 +137,7 @@ private:
     struct Paths;
     struct RoutineTable;
 
+    void advanceFades() noexcept;
     void resize(int32_t channels, int32_t lines);
     void reallocate();
     void freeArrays() noexcept;

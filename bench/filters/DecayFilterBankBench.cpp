@@ -1,5 +1,6 @@
 // Cost of the decay filter bank per sample: each path, a crossfade, the freeze
-// bypass fade, and silence after a loud tail (which must cost what noise costs).
+// bypass fade, silence after a loud tail (which must cost what noise costs), and
+// both sections with the routines for processors without AVX2.
 // Prints figures; never fails.
 
 #include <algorithm>
@@ -24,6 +25,7 @@ struct Scenario
     float loRate;
     float hiRate;
     std::function<void(DecayFilterBank&, int64_t)> duringRun; // called once per sample before tick
+    DecayFilterBank::Vectors vectors = DecayFilterBank::Vectors::Widest;
 };
 
 void setUp(DecayFilterBank& bank, float sampleRate, float loRate, float hiRate)
@@ -100,6 +102,7 @@ int main()
              if (!b.bypassFadeInProgress())
                  b.setFreezeBypass(b.bypassLevel() >= 1.0f);
          }},
+        {"low and high, baseline vectors", 0.5f, 0.3f, nullptr, DecayFilterBank::Vectors::Baseline},
     };
 
     for (float sampleRate : {48000.0f, 192000.0f})
@@ -111,7 +114,7 @@ int main()
             double best = 1e9;
             for (int repeat = 0; repeat < kRepeats; ++repeat)
             {
-                DecayFilterBank bank;
+                DecayFilterBank bank(s.vectors);
                 setUp(bank, sampleRate, s.loRate, s.hiRate);
                 best = std::min(best, timeRun(bank, frames, noiseSource, s.duringRun));
             }

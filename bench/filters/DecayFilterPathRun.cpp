@@ -1,8 +1,9 @@
 // Runs one path of the decay filter bank for a given number of samples, so that
 // an instruction counter (callgrind) can weigh each path on its own:
-//   decay_filter_paths PATH [FRAMES] [RATE] [LINES]
+//   decay_filter_paths PATH [FRAMES] [RATE] [LINES] [baseline]
 // PATH: none, low, high, lowhigh, crossfade, bypassfade, silence, hostile
 // (both sections with an occasional NaN, infinity or out-of-range value).
+// "baseline" runs the routines built without AVX2.
 // Prints a hash of every output value's bits, which also shows whether two
 // builds compute the same thing.
 
@@ -65,6 +66,7 @@ int main(int argc, char** argv)
     const long frames = argc > 2 ? std::atol(argv[2]) : 48000;
     const float rate = argc > 3 ? static_cast<float>(std::atof(argv[3])) : 48000.0f;
     const int32_t lineCount = argc > 4 ? std::atoi(argv[4]) : kDefaultLines;
+    const bool baseline = argc > 5 && std::strcmp(argv[5], "baseline") == 0;
     const PathSetup* setup = nullptr;
     for (const PathSetup& p : kPaths)
         if (std::strcmp(p.name, path) == 0)
@@ -72,7 +74,7 @@ int main(int argc, char** argv)
     if (setup == nullptr || frames <= 0 || lineCount < 1 || lineCount > DecayFilterBank::kMaxLines)
     {
         std::fprintf(stderr, "usage: decay_filter_paths none|low|high|lowhigh|crossfade|bypassfade|silence|hostile "
-                             "[frames] [rate] [lines]\n");
+                             "[frames] [rate] [lines] [baseline]\n");
         return 2;
     }
     const bool crossfading = std::strcmp(path, "crossfade") == 0;
@@ -80,7 +82,7 @@ int main(int argc, char** argv)
     const bool silent = std::strcmp(path, "silence") == 0;
     const bool hostile = std::strcmp(path, "hostile") == 0;
 
-    DecayFilterBank bank;
+    DecayFilterBank bank(baseline ? DecayFilterBank::Vectors::Baseline : DecayFilterBank::Vectors::Widest);
     bank.setSampleRate(rate);
     bank.setNumChannels(kChannels);
     bank.setNumLines(lineCount);

@@ -757,13 +757,8 @@ TEST(DecayFilterBankTest, LoudTailIntoSilenceLeavesNoSubnormal)
 
 TEST(DecayFilterBankTest, FloorLevelInputsGiveNoSubnormalOutput)
 {
-    BankSettings s;
-    s.feedbackGain = -0.0039f;
-    s.loRate = 0.05f;
-    s.hiRate = 0.05f;
-    s.loFrequency = 20000.0f;
     DecayFilterBank bank;
-    configure(bank, s);
+    configure(bank, tinyShelves());
     for (float level : {1e-25f, -1e-25f, 1e-37f, 1e-40f, 0.0f})
     {
         const auto out = run(bank, 2, 16, 20000, [&](int64_t) { return level; }, 4);
