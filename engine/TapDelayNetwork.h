@@ -98,8 +98,8 @@ public:
     void advance(int32_t count) noexcept
     {
         readPos += count;
-        if (readPos >= ringCapacity)
-            readPos -= ringCapacity;
+        if (readPos >= ringCapacity)  // no rings before allocate: stay at 0
+            readPos = ringCapacity > 0 ? readPos - ringCapacity : 0;
     }
 
     // Puts the last loaded set in force at once, without crossfade; the rings

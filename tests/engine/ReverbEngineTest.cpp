@@ -201,6 +201,24 @@ TEST_P(BlockSize, OutputDoesNotDependOnBlockSize)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, BlockSize, ::testing::Values(1, 7, 64, 1000, 12000));
 
+TEST(Processing, BlocksBeforeAnySetUpAreHarmlessAndSetUpStillWorksAfterThem)
+{
+    ReverbEngine engine;
+    const Buffers input = noise(2, 3000, 4);
+    Buffers out(2, 3000);
+    for (int i = 0; i < 5; ++i)
+        engine.process(input.in(), out.out(), 3000);
+    engine.setSampleRate(48000.0f);
+    applyDefaultParameters(engine, 16);
+    engine.setNumInputs(2);
+    engine.setNumOutputs(2);
+    engine.reset();
+    const Buffers output = run(engine, input, 2, 256);
+    EXPECT_GT(rms(output.data[0], 0, 3000), 0.01);
+    for (float v : output.data[1])
+        ASSERT_TRUE(isCleanSample(v));
+}
+
 TEST(Processing, EmptyBlockStillInstallsThePendingRoomAndCountsNoTime)
 {
     auto engine = makeEngine();
