@@ -3,6 +3,7 @@
 // median block, for 16 and 8 lines at 48 and 192 kHz, steady and while room,
 // filter and freeze changes run, and for silence after a loud tail.
 
+#include "bench/engine/BenchEngineSetup.h"
 #include "engine/ReverbEngine.h"
 
 #include <algorithm>
@@ -25,26 +26,6 @@ struct Scenario
     std::function<void(ReverbEngine&, int)> perBlock;
 };
 
-void configure(ReverbEngine& engine, float rate, int32_t lines)
-{
-    engine.setSampleRate(rate);
-    engine.setTempo(120.0f);
-    engine.setRoomShape(172, 172);
-    engine.setDecayTime(2.0f);
-    engine.setRoomSizeAndWetness(8.0f, 0.15f);
-    engine.setDecayFrequencies(100.0f, 3000.0f);
-    engine.setDecayRates(0.5f, 0.3f);  // both shelving sections on
-    engine.setStereoSpread(1.0f, 1.0f);
-    engine.setOutputGain(0.0f);
-    engine.setLineCount(lines);
-    engine.setFlutterPersist(0.5f);
-    engine.setDryWet(0.5f);
-    engine.setFreezeOptions(true, false, false, false);
-    engine.setHiLoMode(0);
-    engine.setNumInputs(2);
-    engine.setNumOutputs(2);
-    engine.reset();
-}
 
 // CPU time of this thread: on a busy machine wall time would count the time
 // other processes take.
@@ -66,7 +47,7 @@ struct Result
 Result measure(float rate, int32_t lines, const Scenario& scenario, double seconds)
 {
     ReverbEngine engine;
-    configure(engine, rate, lines);
+    configureBenchEngine(engine, rate, lines);
     std::vector<float> inL(kBlock), inR(kBlock), outL(kBlock), outR(kBlock);
     const float* in[2] = {inL.data(), inR.data()};
     float* out[2] = {outL.data(), outR.data()};

@@ -8,6 +8,7 @@
 //   jumps every 10 blocks). The warm-up should outlast the longest delay
 //   (3 s) so that the rings have been swept once.
 
+#include "bench/engine/BenchEngineSetup.h"
 #include "engine/ReverbEngine.h"
 
 #include <cstdio>
@@ -44,23 +45,7 @@ int main(int argc, char** argv)
     const bool predelay = std::strcmp(scenario, "predelay") == 0;
 
     ReverbEngine engine;
-    engine.setSampleRate(rate);
-    engine.setTempo(120.0f);
-    engine.setRoomShape(172, 172);
-    engine.setDecayTime(2.0f);
-    engine.setRoomSizeAndWetness(8.0f, 0.15f);
-    engine.setDecayFrequencies(100.0f, 3000.0f);
-    engine.setDecayRates(0.5f, 0.3f);
-    engine.setStereoSpread(1.0f, 1.0f);
-    engine.setOutputGain(0.0f);
-    engine.setLineCount(lines);
-    engine.setFlutterPersist(0.5f);
-    engine.setDryWet(0.5f);
-    engine.setFreezeOptions(true, false, false, false);
-    engine.setHiLoMode(0);
-    engine.setNumInputs(2);
-    engine.setNumOutputs(2);
-    engine.reset();
+    configureBenchEngine(engine, rate, lines);
 
     std::vector<float> inL(kBlock), inR(kBlock), outL(kBlock), outR(kBlock);
     const float* in[2] = {inL.data(), inR.data()};
