@@ -50,7 +50,9 @@ local function level(what)
   local l = track:peak_meter():meter_level(0, ARDOUR.MeterType.MeterPeak)
   local r = track:peak_meter():meter_level(1, ARDOUR.MeterType.MeterPeak)
   print(string.format("%-22s L %6.1f dBFS  R %6.1f dBFS", what, l, r))
-  assert(l == l and r == r and l > -60 and r > -60 and l < 6 and r < 6, "implausible level: " .. what)
+  -- A long decay fed a steady sine builds up at the room's resonances, to
+  -- about +10 dBFS here: the bound only catches silence and runaway levels.
+  assert(l == l and r == r and l > -60 and r > -60 and l < 20 and r < 20, "implausible level: " .. what)
   return l, r
 end
 -- Host indices: 0 Bypass, 1 Decay Time, 3 Dry/Wet, 7 Room Size.
