@@ -1,11 +1,13 @@
 #pragma once
 
-// The engine both engine benchmarks run: stereo, both shelving sections on,
-// a 2 s decay in an 8 m room.
+// What both engine benchmarks run: the engine (stereo, both shelving
+// sections on, a 2 s decay in an 8 m room) and blocks of stereo noise.
 
 #include "engine/ReverbEngine.h"
 
 #include <cstdint>
+#include <random>
+#include <vector>
 
 inline void configureBenchEngine(ReverbEngine& engine, float rate, int32_t lines)
 {
@@ -27,3 +29,27 @@ inline void configureBenchEngine(ReverbEngine& engine, float rate, int32_t lines
     engine.setNumOutputs(2);
     engine.reset();
 }
+
+// One block's stereo buffers, the input filled with seeded noise.
+struct StereoNoiseBlock
+{
+    explicit StereoNoiseBlock(int32_t frames)
+        : inL(static_cast<size_t>(frames)), inR(inL.size()), outL(inL.size()), outR(inL.size())
+    {
+    }
+
+    void fill(float level)
+    {
+        for (size_t i = 0; i < inL.size(); ++i)
+        {
+            inL[i] = level * dist(rng);
+            inR[i] = level * dist(rng);
+        }
+    }
+
+    std::vector<float> inL, inR, outL, outR;
+    const float* in[2] = {inL.data(), inR.data()};
+    float* out[2] = {outL.data(), outR.data()};
+    std::mt19937 rng{7};
+    std::uniform_real_distribution<float> dist{-0.5f, 0.5f};
+};

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <random>
 #include <vector>
 
 namespace {
@@ -48,25 +47,14 @@ Result measure(float rate, int32_t lines, const Scenario& scenario, double secon
 {
     ReverbEngine engine;
     configureBenchEngine(engine, rate, lines);
-    std::vector<float> inL(kBlock), inR(kBlock), outL(kBlock), outR(kBlock);
-    const float* in[2] = {inL.data(), inR.data()};
-    float* out[2] = {outL.data(), outR.data()};
-    std::mt19937 rng(7);
-    std::uniform_real_distribution<float> dist(-0.5f, 0.5f);
-    auto fill = [&](float level) {
-        for (int32_t i = 0; i < kBlock; ++i)
-        {
-            inL[static_cast<size_t>(i)] = level * dist(rng);
-            inR[static_cast<size_t>(i)] = level * dist(rng);
-        }
-    };
+    StereoNoiseBlock noise(kBlock);
 
     // Warm up with a loud tail (one second).
     const int warmBlocks = static_cast<int>(rate / kBlock);
     for (int b = 0; b < warmBlocks; ++b)
     {
-        fill(2.0f);
-        engine.process(in, out, kBlock);
+        noise.fill(2.0f);
+        engine.process(noise.in, noise.out, kBlock);
     }
 
     const int blocks = static_cast<int>(seconds * static_cast<double>(rate) / kBlock);
@@ -74,11 +62,11 @@ Result measure(float rate, int32_t lines, const Scenario& scenario, double secon
     times.reserve(static_cast<size_t>(blocks));
     for (int b = 0; b < blocks; ++b)
     {
-        fill(scenario.silentInput ? 0.0f : 1.0f);
+        noise.fill(scenario.silentInput ? 0.0f : 1.0f);
         if (scenario.perBlock)
             scenario.perBlock(engine, b);
         const double start = threadMicroseconds();
-        engine.process(in, out, kBlock);
+        engine.process(noise.in, noise.out, kBlock);
         times.push_back(threadMicroseconds() - start);
     }
     double total = 0.0;

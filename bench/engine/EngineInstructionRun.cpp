@@ -14,8 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
-#include <vector>
 
 namespace {
 
@@ -47,30 +45,22 @@ int main(int argc, char** argv)
     ReverbEngine engine;
     configureBenchEngine(engine, rate, lines);
 
-    std::vector<float> inL(kBlock), inR(kBlock), outL(kBlock), outR(kBlock);
-    const float* in[2] = {inL.data(), inR.data()};
-    float* out[2] = {outL.data(), outR.data()};
-    std::mt19937 rng(7);
-    std::uniform_real_distribution<float> dist(-0.5f, 0.5f);
+    StereoNoiseBlock noise(kBlock);
     const int warmBlocks = static_cast<int>(warmSeconds * static_cast<double>(rate) / kBlock);
     const int blocks = static_cast<int>(seconds * static_cast<double>(rate) / kBlock);
     double checksum = 0.0;
     for (int b = 0; b < warmBlocks + blocks; ++b)
     {
-        for (int32_t i = 0; i < kBlock; ++i)
-        {
-            inL[static_cast<size_t>(i)] = dist(rng);
-            inR[static_cast<size_t>(i)] = dist(rng);
-        }
+        noise.fill(1.0f);
         if (rooms && b % 10 == 0)
             engine.setRoomSizeAndWetness(b % 20 == 0 ? 8.0f : 12.0f, 0.15f);
         if (predelay && b % 10 == 0)
             engine.setPredelayTime(b % 20 == 0 ? 1500.0f : 0.0f, b % 20 == 0 ? 1 : 0);
         if (b < warmBlocks)
-            engine.process(in, out, kBlock);
+            engine.process(noise.in, noise.out, kBlock);
         else
-            measuredBlock(engine, in, out);
-        checksum += static_cast<double>(outL[0]);
+            measuredBlock(engine, noise.in, noise.out);
+        checksum += static_cast<double>(noise.outL[0]);
     }
     // The sample count for the per-sample figure, and a checksum that keeps
     // the work from being optimised away.
