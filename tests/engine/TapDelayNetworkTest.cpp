@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <numeric>
 #include <ostream>
 #include <random>
 #include <vector>
@@ -89,10 +90,7 @@ TEST_F(TapNetwork, GrowingKeepsTheTailInPlace)
     // The sample still arrives 6 ticks after it was written; nothing else does.
     const std::vector<float> out = run(std::vector<float>(20, 0.0f));
     EXPECT_EQ(out[4], 1.0f);
-    float sum = 0.0f;
-    for (float v : out)
-        sum += v;
-    EXPECT_EQ(sum, 1.0f);
+    EXPECT_EQ(std::accumulate(out.begin(), out.end(), 0.0f), 1.0f);
 }
 
 TEST_F(TapNetwork, ShrinkingDropsSamplesBeyondTheNewLength)
@@ -110,10 +108,7 @@ TEST_F(TapNetwork, ShrinkingDropsSamplesBeyondTheNewLength)
     EXPECT_EQ(net.lineLength(0, 0), 5);
     const std::vector<float> out = run(std::vector<float>(40, 0.0f));
     EXPECT_EQ(out[1], 5.0f);
-    float sum = 0.0f;
-    for (float v : out)
-        sum += v;
-    EXPECT_EQ(sum, 5.0f);
+    EXPECT_EQ(std::accumulate(out.begin(), out.end(), 0.0f), 5.0f);
 }
 
 TEST_F(TapNetwork, TapsBeyondTheRingAreClamped)
