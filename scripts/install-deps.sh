@@ -6,9 +6,9 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   googletest libgtest-dev libgmock-dev
   juce-modules-source-data
-  libcairo2-dev libx11-dev libpng-dev rapidjson-dev
+  libcairo2-dev libpango1.0-dev libx11-dev libxtst-dev libpng-dev rapidjson-dev fontconfig
   libwxgtk3.2-dev
-  xvfb xauth x11-apps fonts-liberation2
+  xvfb xauth x11-apps xdotool fonts-liberation2
   tar
   zam-plugins
   valgrind
