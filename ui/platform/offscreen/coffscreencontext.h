@@ -27,7 +27,7 @@ public:
 	bool writePNG(const std::string& path) const;
 
 private:
-	COffscreenContext(cairo_t* cr, cairo_surface_t* surface, const CPoint& size, double scaleFactor);
+	COffscreenContext(cairo_t* cairo, cairo_surface_t* surface, const CPoint& size, double scale);
 	cairo_surface_t* surface;
 };
 
