@@ -20,6 +20,8 @@ void configure(PangoLayout* layout, const CFontDesc& font, bool antialias)
 	cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
 	pango_cairo_context_set_font_options(context, options);
 	cairo_font_options_destroy(options);
+	// Fractional advances: widths in view units do not depend on the scale.
+	pango_context_set_round_glyph_positions(context, FALSE);
 
 	PangoFontDescription* desc = pango_font_description_new();
 	pango_font_description_set_family(desc, PangoText::mappedFamily(font.getName()));
