@@ -87,8 +87,9 @@ void CKickButton::draw(CDrawContext* context)
 {
 	bounceValue();
 	CPoint where(offset);
+	// Without a frame height the view's own height is one frame.
 	if (value == getMax())
-		where.y += heightOfOneImage;
+		where.y += heightOfOneImage > 0. ? heightOfOneImage : getHeight();
 	if (auto* bitmap = getDrawBackground())
 		bitmap->draw(context, getViewSize(), where);
 	setDirty(false);

@@ -23,8 +23,9 @@ CMovieButton::CMovieButton(const CRect& viewSize, IControlListener* controlListe
 void CMovieButton::draw(CDrawContext* context)
 {
 	CPoint where(offset);
+	// Without a frame height the view's own height is one frame.
 	if (value == getMax())
-		where.y += heightOfOneImage;
+		where.y += heightOfOneImage > 0. ? heightOfOneImage : getHeight();
 	if (auto* bitmap = getDrawBackground())
 		bitmap->draw(context, getViewSize(), where);
 	setDirty(false);
