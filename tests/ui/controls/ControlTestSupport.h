@@ -122,3 +122,13 @@ struct ControlFrame
 };
 
 } // namespace VSTGUI::test
+
+namespace VSTGUI::test {
+// A file in the build folder for looking at: `stem`_`scale`x.png.
+inline std::string outputPath(const char* stem, double scale)
+{
+	std::string path(UI_TEST_OUTPUT_DIR);
+	path.append("/").append(stem).append(scale > 1. ? "_2x.png" : "_1x.png");
+	return path;
+}
+} // namespace VSTGUI::test

@@ -60,7 +60,9 @@ TEST(MyControl, WheelMovesByBothAxesAndTakesEveryEvent)
 		EXPECT_EQ(f.listener.log.front(), "begin 7") << c.what;
 		ASSERT_EQ(f.listener.values.size(), c.reported ? 1u : 0u) << c.what;
 		if (c.reported)
+		{
 			EXPECT_NEAR(f.listener.values.front(), c.value, 1e-6) << c.what;
+		}
 		f.advance(500);
 		EXPECT_EQ(f.listener.log.back(), "end 7") << c.what;
 	}
