@@ -165,5 +165,37 @@ TEST(TextEdit, RemovingTheFieldWhileEditingCommits)
 	EXPECT_EQ(f.frame->getFocusView(), nullptr);
 }
 
+TEST(TextEdit, EditingRender)
+{
+	ControlFrame f(CRect(0, 0, 240, 60));
+	f.frame->setBackgroundColor(CColor(214, 214, 214, 255));
+	auto* edit = f.add(new CTextEdit(CRect(20, 20, 60, 40), nullptr, -1, nullptr, nullptr, kDoubleClickStyle));
+	edit->setFontColor(CColor(39, 39, 39, 255));
+	edit->setTransparency(true);
+	edit->setText("150");
+	auto* typing = f.add(new CTextEdit(CRect(120, 20, 160, 40), nullptr, -1, nullptr, nullptr, kDoubleClickStyle));
+	typing->setFontColor(CColor(39, 39, 39, 255));
+	typing->setTransparency(true);
+	typing->setText("150");
+
+	f.doubleClick(CPoint(40, 30));
+	auto selected = renderView(f.frame, 2.);
+	ASSERT_TRUE(selected->writePNG(outputPath("text_edit_selected", 2.)));
+	f.click(CPoint(140, 30));
+	f.doubleClick(CPoint(140, 30));
+	f.type("12");
+	for (double scale : {1., 2.})
+	{
+		auto render = renderView(f.frame, scale);
+		ASSERT_TRUE(render->writePNG(outputPath("text_edit_typing", scale)));
+	}
+	// The first field committed its text when the second took the focus; the
+	// second shows what is typed with a caret, no selection.
+	EXPECT_EQ(edit->getText(), "150");
+	EXPECT_EQ(typing->getEditText(), "12");
+	// While selected, the text lies on the selection colour.
+	EXPECT_GT(selected->getPointColor(CPoint(40, 24)).blue, selected->getPointColor(CPoint(40, 24)).red + 60);
+}
+
 } // namespace
 } // namespace VSTGUI::test
