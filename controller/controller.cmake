@@ -3,6 +3,7 @@ add_library(hallmere_controller STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ControllerParameterTable.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ValueTexts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/genParameter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ListParameter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerParameters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MeterDisplay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReverbController.cpp)
