@@ -125,6 +125,7 @@ struct HostileEntry
     int entry;      // the entry spoiled in a stored state
     float stored;
     float cleaned;  // what the processor holds and runs instead
+    float tolerance;
 };
 
 void PrintTo(const HostileEntry& c, std::ostream* out) { *out << c.name; }
@@ -169,7 +170,7 @@ TEST_P(HostileStateEntry, IsCleanedAndShownAsTheProcessorRunsIt)
         host->runLoop().advance(10);
     }
     const StateImage cleaned = stateImage();
-    EXPECT_NEAR(cleaned[GetParam().entry], GetParam().cleaned, 1e-6f);
+    EXPECT_NEAR(cleaned[GetParam().entry], GetParam().cleaned, GetParam().tolerance);
     for (float value : cleaned)
         EXPECT_FALSE(std::isnan(value));
     EXPECT_TRUE(instance->outputs().allFinite(kBlockSize));
@@ -177,13 +178,13 @@ TEST_P(HostileStateEntry, IsCleanedAndShownAsTheProcessorRunsIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, HostileStateEntry, ::testing::Values(
-    HostileEntry{"DecayTimeNaN", kDecayTime, kNaN, kDefaults[kDecayTime]},
-    HostileEntry{"WetnessInfinity", 5, kInf, 1.0f},
-    HostileEntry{"RoomSizeNegative", 6, -3.0f, 0.0f},
-    HostileEntry{"FreezeLevelNaN", 29, kNaN, -1.0f},
-    HostileEntry{"SetBDecayMinusInfinity", kDecayTime + kSetBOffset, -kInf, 0.0f},
-    HostileEntry{"FreezeHiLoNaN", 26, kNaN, 1.0f},   // the table default: "Yes"
-    HostileEntry{"SelectorNaN", kAB, kNaN, 0.0f}),   // set A
+    HostileEntry{"DecayTimeNaN", kDecayTime, kNaN, kDefaults[kDecayTime], 1e-6f},
+    HostileEntry{"WetnessInfinity", 5, kInf, 1.0f, 0.0f},
+    HostileEntry{"RoomSizeNegative", 6, -3.0f, 0.0f, 0.0f},
+    HostileEntry{"FreezeLevelNaN", 29, kNaN, -1.0f, 0.0f},
+    HostileEntry{"SetBDecayMinusInfinity", kDecayTime + kSetBOffset, -kInf, 0.0f, 0.0f},
+    HostileEntry{"FreezeHiLoNaN", 26, kNaN, 1.0f, 0.0f},   // the table default: "Yes"
+    HostileEntry{"SelectorNaN", kAB, kNaN, 0.0f, 0.0f}),   // set A
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 struct SelectorCase
