@@ -102,7 +102,12 @@ void CFrame::setFocusView(CView* view)
 		old->looseFocus();
 	// looseFocus may have moved the focus on.
 	if (view && focusView == view)
+	{
+		// Keys reach a view only while the window has the keyboard.
+		if (platformFrame)
+			platformFrame->takeFocus();
 		view->takeFocus();
+	}
 }
 
 //--- modal view --------------------------------------------------------------
