@@ -1,6 +1,6 @@
 // The host's side of an editor window: the plug frame, the private X server with its parent
 // windows, and the view helper, proved on the echo fixture's small X11 view.
-#include "tests/host/EditorView.h"
+#include "tests/host/HostedEditor.h"
 #include "tests/host/PlugFrame.h"
 #include "tests/host/PluginInstance.h"
 #include "tests/host/XvfbDisplay.h"
@@ -31,8 +31,8 @@ protected:
         ASSERT_TRUE(instance) << error;
     }
 
-    std::unique_ptr<EditorView> createView() {
-        auto view = EditorView::create(*instance->controller());
+    std::unique_ptr<HostedEditor> createView() {
+        auto view = HostedEditor::create(*instance->controller());
         EXPECT_TRUE(view);
         return view;
     }
@@ -98,7 +98,7 @@ TEST_F(EchoEditor, ViewIsAskedForByNameAndForX11Embedding) {
     ASSERT_TRUE(view);
     EXPECT_TRUE(view->supportsX11Embedding());
     EXPECT_EQ(view->size().getWidth(), kEchoWidth);
-    EXPECT_EQ(EditorView::create(*instance->controller(), "other"), nullptr);
+    EXPECT_EQ(HostedEditor::create(*instance->controller(), "other"), nullptr);
 }
 
 TEST(XvfbDisplay, MissingServerIsReportedForTestsToSkip) {

@@ -1,49 +1,49 @@
-#include "tests/host/EditorView.h"
+#include "tests/host/HostedEditor.h"
 
 using namespace Steinberg;
 
 namespace vst3host {
 
-std::unique_ptr<EditorView> EditorView::create(Vst::IEditController& controller, FIDString name) {
+std::unique_ptr<HostedEditor> HostedEditor::create(Vst::IEditController& controller, FIDString name) {
     IPlugView* view = controller.createView(name);
     if (!view)
         return nullptr;
-    return std::unique_ptr<EditorView>(new EditorView(view));
+    return std::unique_ptr<HostedEditor>(new HostedEditor(view));
 }
 
-EditorView::~EditorView() { close(); }
+HostedEditor::~HostedEditor() { close(); }
 
-bool EditorView::supportsX11Embedding() const {
+bool HostedEditor::supportsX11Embedding() const {
     return plugView->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID) == kResultTrue;
 }
 
-tresult EditorView::setFrame(IPlugFrame* frame) {
+tresult HostedEditor::setFrame(IPlugFrame* frame) {
     const tresult result = plugView->setFrame(frame);
     frameSet = frame != nullptr && result == kResultTrue;
     return result;
 }
 
-tresult EditorView::attach(unsigned long parentWindow) {
+tresult HostedEditor::attach(unsigned long parentWindow) {
     const tresult result =
         plugView->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(parentWindow)), kPlatformTypeX11EmbedWindowID);
     attached = result == kResultTrue;
     return result;
 }
 
-tresult EditorView::remove() {
+tresult HostedEditor::remove() {
     const tresult result = plugView->removed();
     attached = false;
     return result;
 }
 
-ViewRect EditorView::size() const {
+ViewRect HostedEditor::size() const {
     ViewRect rect{};
     if (plugView->getSize(&rect) != kResultTrue)
         return {};
     return rect;
 }
 
-tresult EditorView::open(IPlugFrame* frame, unsigned long parentWindow) {
+tresult HostedEditor::open(IPlugFrame* frame, unsigned long parentWindow) {
     if (!supportsX11Embedding())
         return kResultFalse;
     tresult result = setFrame(frame);
@@ -54,7 +54,7 @@ tresult EditorView::open(IPlugFrame* frame, unsigned long parentWindow) {
     return attach(parentWindow);
 }
 
-void EditorView::close() {
+void HostedEditor::close() {
     if (attached)
         remove();
     if (frameSet)

@@ -11,14 +11,14 @@
 
 namespace vst3host {
 
-class EditorView {
+class HostedEditor {
 public:
     // The controller's view of that name; null when it gives none (no editor yet, say).
-    static std::unique_ptr<EditorView> create(Steinberg::Vst::IEditController& controller,
+    static std::unique_ptr<HostedEditor> create(Steinberg::Vst::IEditController& controller,
                                               Steinberg::FIDString name = Steinberg::Vst::ViewType::kEditor);
-    ~EditorView(); // close() if still open, then the view is released
-    EditorView(const EditorView&) = delete;
-    EditorView& operator=(const EditorView&) = delete;
+    ~HostedEditor(); // close() if still open, then the view is released
+    HostedEditor(const HostedEditor&) = delete;
+    HostedEditor& operator=(const HostedEditor&) = delete;
 
     Steinberg::IPlugView& view() const { return *plugView; }
 
@@ -40,7 +40,7 @@ public:
     bool hasFrame() const { return frameSet; }
 
 private:
-    explicit EditorView(Steinberg::IPlugView* view) : plugView(Steinberg::owned(view)) {}
+    explicit HostedEditor(Steinberg::IPlugView* view) : plugView(Steinberg::owned(view)) {}
 
     Steinberg::IPtr<Steinberg::IPlugView> plugView;
     bool attached = false;
