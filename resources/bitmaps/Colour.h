@@ -42,7 +42,7 @@ constexpr Colour wellEdge = Colour::hex(0x2b3139);
 // Text on the ground.
 constexpr Colour sectionText = Colour::hex(0xb7c0ca);
 constexpr Colour captionText = Colour::hex(0x8e98a4);
-constexpr Colour unitText = Colour::hex(0x6c7682);
+constexpr Colour unitText = Colour::hex(0x7d8793);
 constexpr Colour scaleText = Colour::hex(0x737d89);
 constexpr Colour scaleTick = Colour::hex(0x353c46);
 constexpr Colour scaleTickStrong = Colour::hex(0x59636f);

@@ -49,20 +49,27 @@ struct Placed
     double x, y;
 };
 
-// Rows of pictures, left to right, wrapping at the sheet's width.
+// Rows of pictures, tallest first so that rows hold pictures of like height, left to right,
+// wrapping at the sheet's width.
 std::vector<Placed> arrange(const std::vector<RenderedPicture>& pictures, double& height)
 {
+    std::vector<const RenderedPicture*> order;
+    for (const RenderedPicture& picture : pictures)
+        order.push_back(&picture);
+    std::stable_sort(order.begin(), order.end(), [](const RenderedPicture* a, const RenderedPicture* b) {
+        return a->spec->frameHeight() > b->spec->frameHeight();
+    });
     std::vector<Placed> placed;
     double x = kMargin, y = kMargin, rowHeight = 0;
-    for (const RenderedPicture& picture : pictures) {
-        const double w = cellWidth(*picture.spec);
-        const double h = picture.spec->frameHeight() + kLabelHeight;
+    for (const RenderedPicture* picture : order) {
+        const double w = cellWidth(*picture->spec);
+        const double h = picture->spec->frameHeight() + kLabelHeight;
         if (x + w > kSheetWidth - kMargin && x > kMargin) {
             x = kMargin;
             y += rowHeight + kGap;
             rowHeight = 0;
         }
-        placed.push_back({&picture, x, y});
+        placed.push_back({picture, x, y});
         x += w + kGap;
         rowHeight = std::max(rowHeight, h);
     }

@@ -106,13 +106,13 @@ TEST(RingKnob, MiniKnobsMiddleIsTransparent)
 TEST(RingKnob, Knob3MiddleIsLightAndPlainWhereTheValueTextSits)
 {
     // The light text fields (36 x 20 at 12, 14 in the knob) are never painted: the face shows
-    // behind their centred text, about 22 x 12 pixels around 30, 24.
+    // behind their centred 12-pixel text, up to five digits ("20000" Hz) around 30, 24.
     for (int scale : {1, 2}) {
         const DecodedPicture picture = load("KNOB3", scale);
         for (int frame : {0, 67, 135}) {
             double lightest = 0, darkest = 1;
-            for (double y = 17; y <= 31; y += 1.5)
-                for (double x = 18; x <= 42; x += 1.5) {
+            for (double y = 19; y <= 29; y += 1)
+                for (double x = 14; x <= 46; x += 1) {
                     const Rgba p = picture.at(x, y, frame, 60);
                     ASSERT_GT(p.a, 0.99) << x << ", " << y;
                     lightest = std::max(lightest, p.luminance());
