@@ -97,7 +97,7 @@ void header(cairo_t* cr)
 // meters are unlit), ticks and numbers beside them.
 void meterScale(cairo_t* cr, const Box& trough, bool inputSide)
 {
-    roundedRect(cr, trough, 0);
+    cairo_rectangle(cr, trough.x, trough.y, trough.w, trough.h);
     setSource(cr, well);
     cairo_fill(cr);
     const double innerEdge = inputSide ? trough.right() - 0.5 : trough.x + 0.5;

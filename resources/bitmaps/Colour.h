@@ -61,7 +61,6 @@ constexpr Colour faceDarkTop = Colour::hex(0x23272d);
 constexpr Colour faceDarkBottom = Colour::hex(0x181b20);
 constexpr Colour facePressedTop = Colour::hex(0x15181c);
 constexpr Colour facePressedBottom = Colour::hex(0x1d2126);
-constexpr Colour faceEdge = Colour::hex(0x444c57);
 constexpr Colour faceEdgeDark = Colour::hex(0x0b0c0e);
 constexpr Colour faceText = Colour::hex(0xaab3bd);
 constexpr Colour faceTextDim = Colour::hex(0x646d78);

@@ -66,13 +66,11 @@ void splash(cairo_t* cr, int)
     drawText(cr, "STEREO REVERB", {10.0, Weight::Bold, 3.0}, captionText, kMiddle, 262, Align::Centre);
     drawText(cr, "Version 2.2.0", {11.0, Weight::Regular}, unitText, kMiddle, 284, Align::Centre);
 
-    {
-        cairo_move_to(cr, kMiddle - 120, 392.5);
-        cairo_line_to(cr, kMiddle + 120, 392.5);
-        setSource(cr, rule);
-        cairo_set_line_width(cr, 1.0);
-        cairo_stroke(cr);
-    }
+    cairo_move_to(cr, kMiddle - 120, 392.5);
+    cairo_line_to(cr, kMiddle + 120, 392.5);
+    setSource(cr, rule);
+    cairo_set_line_width(cr, 1.0);
+    cairo_stroke(cr);
     drawText(cr, "VST 3 plug-in", {11.0, Weight::Bold, 0.4}, sectionText, kMiddle, 410, Align::Centre);
     drawText(cr, "VST is a registered trademark of Steinberg Media Technologies GmbH.", {9.0, Weight::Regular},
              unitText, kMiddle, 427, Align::Centre);
