@@ -7,7 +7,6 @@
 #include "processor/ParameterIds.h"
 
 #include "base/source/fstreamer.h"
-#include "public.sdk/source/main/hostrunloop.h"
 #include "pluginterfaces/base/ustring.h"
 
 #include <algorithm>
@@ -64,7 +63,10 @@ constexpr MidiAssignment kMidiAssignments[] = {
 
 } // namespace
 
-ReverbController::ReverbController() : dataExchange(this) {}
+ReverbController::ReverbController() : dataExchange(this), instanceRunLoop(Linux::InstanceRunLoop::create()) {
+    // The processor's message fallback follows this instance's run loop when it has none.
+    dataExchange.lendRunLoop(instanceRunLoop);
+}
 
 ReverbController::~ReverbController() = default;
 
@@ -81,8 +83,7 @@ tresult PLUGIN_API ReverbController::initialize(FUnknown* context) {
         const tresult result = Base::initialize(context);
         if (result != kResultOk) return result;
         meterLevels.fill(kMeterStartLevel);
-        // The processor's message fallback needs the host's run loop for its timer.
-        Linux::HostRunLoop::instance().offer(context);
+        instanceRunLoop->setContext(context);
         // A host may initialise twice with no context in between: register once only.
         if (parameters.getParameterCount() == 0) registerParameters(parameters);
         return kResultOk;
@@ -90,7 +91,10 @@ tresult PLUGIN_API ReverbController::initialize(FUnknown* context) {
 }
 
 tresult PLUGIN_API ReverbController::terminate() {
-    return guarded([&]() -> tresult { return Base::terminate(); });
+    return guarded([&]() -> tresult {
+        instanceRunLoop->setContext(nullptr);  // the context's run loop goes with the context
+        return Base::terminate();
+    });
 }
 
 tresult PLUGIN_API ReverbController::notify(IMessage* message) {
