@@ -91,7 +91,10 @@ bool Frame::open()
 	auto* c = connection->get();
 
 	// The parent decides the screen; its depth and visual do not matter.
-	ReplyPtr<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, parent), nullptr));
+	// A parent that does not exist is the host's mistake, not an X error of ours.
+	xcb_generic_error_t* noParent = nullptr;
+	ReplyPtr<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, parent), &noParent));
+	std::free(noParent);
 	if (!geometry)
 		return false;
 	const xcb_screen_t* screen = connection->screenOfRoot(geometry->root);
