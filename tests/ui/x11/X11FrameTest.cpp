@@ -532,6 +532,28 @@ TEST_F(X11FrameTest, AFocusedViewGetsTheKeyboardAndGivesItBack)
 	EXPECT_EQ(probe->keyPressesHeard(), 2) << "the host's shortcuts work again";
 }
 
+TEST_F(X11FrameTest, AnXEmbedEmbedderMapsTheWindowAndIsAskedForTheFocus)
+{
+	constexpr long kEmbeddedNotify = 0, kWindowActivate = 1, kRequestFocus = 3;
+	const Window embedder = probe->createWindow(400, 300);
+	buildScene();
+	ASSERT_TRUE(openFrame(1., embedder));
+	// Version 0, flags "mapped": an embedder that reads it keeps the window shown.
+	EXPECT_EQ(probe->xembedInfo(window()), (std::vector<unsigned long>{0, 1}));
+
+	probe->sendXEmbed(window(), kEmbeddedNotify, static_cast<long>(embedder), 0);
+	probe->sendXEmbed(window(), kWindowActivate);
+	settle();
+	a->takesFocusOnClick = true;
+	probe->moveTo(window(), 40, 40);
+	probe->click(1);
+	settle();
+	ASSERT_EQ(frame->getFocusView(), a);
+	EXPECT_EQ(probe->xembedMessagesHeard(), (std::vector<long>{kRequestFocus}));
+	closeFrame();
+	probe->destroyWindow(embedder);
+}
+
 TEST_F(X11FrameTest, ViewTimersRunOnTheHostsLoopOnlyWhileTheWindowIsOpen)
 {
 	buildScene();

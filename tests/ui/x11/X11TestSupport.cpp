@@ -133,17 +133,79 @@ void XProbe::listenForKeys(Window window)
 	XSync(display, False);
 }
 
-int XProbe::keyPressesHeard()
+void XProbe::readEvents()
 {
 	XSync(display, False);
+	const Atom xembed = XInternAtom(display, "_XEMBED", False);
 	while (XPending(display) > 0)
 	{
 		XEvent event;
 		XNextEvent(display, &event);
 		if (event.type == KeyPress)
 			++keyPresses;
+		else if (event.type == ClientMessage && event.xclient.message_type == xembed)
+			xembedMessages.push_back(event.xclient.data.l[1]);
 	}
+}
+
+int XProbe::keyPressesHeard()
+{
+	readEvents();
 	return keyPresses;
+}
+
+Window XProbe::createWindow(int width, int height)
+{
+	const XWindow window =
+	    XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width),
+	                        static_cast<unsigned>(height), 0, 0, 0x808080);
+	XMapWindow(display, window);
+	XSync(display, False);
+	return window;
+}
+
+void XProbe::sendXEmbed(Window window, long message, long data1, long data2)
+{
+	XEvent event{};
+	event.xclient.type = ClientMessage;
+	event.xclient.window = window;
+	event.xclient.message_type = XInternAtom(display, "_XEMBED", False);
+	event.xclient.format = 32;
+	event.xclient.data.l[0] = CurrentTime;
+	event.xclient.data.l[1] = message;
+	event.xclient.data.l[3] = data1;
+	event.xclient.data.l[4] = data2;
+	XSendEvent(display, window, False, NoEventMask, &event);
+	XSync(display, False);
+}
+
+std::vector<long> XProbe::xembedMessagesHeard()
+{
+	readEvents();
+	return xembedMessages;
+}
+
+std::vector<unsigned long> XProbe::xembedInfo(Window window)
+{
+	const Atom info = XInternAtom(display, "_XEMBED_INFO", False);
+	Atom type = 0;
+	int format = 0;
+	unsigned long count = 0, remaining = 0;
+	unsigned char* data = nullptr;
+	std::vector<unsigned long> result;
+	if (XGetWindowProperty(display, window, info, 0, 2, False, info, &type, &format, &count, &remaining, &data) ==
+	        Success &&
+	    data)
+	{
+		if (format == 32)
+		{
+			// Xlib hands 32-bit properties over as longs.
+			const auto* values = reinterpret_cast<const unsigned long*>(data);
+			result.assign(values, values + count);
+		}
+		XFree(data);
+	}
+	return result;
 }
 
 Window XProbe::inputFocus()

@@ -55,6 +55,15 @@ public:
 	// Key presses heard since listenForKeys.
 	int keyPressesHeard();
 
+	// A mapped top-level window of this client: an XEmbed embedder, say.
+	Window createWindow(int width, int height);
+	// Sends an XEmbed message to `window`, as an embedder does.
+	void sendXEmbed(Window window, long message, long data1 = 0, long data2 = 0);
+	// The XEmbed messages that reached this client's windows, in order.
+	std::vector<long> xembedMessagesHeard();
+	// The _XEMBED_INFO property of `window` (version, flags); empty when missing.
+	std::vector<unsigned long> xembedInfo(Window window);
+
 	// Which window has the keyboard (PointerRoot is 1).
 	Window inputFocus();
 	// A mapped top-level window with a 32-bit visual (ARGB); 0 when the server has none.
@@ -65,8 +74,11 @@ public:
 
 private:
 	explicit XProbe(Display* display);
+	void readEvents();
+
 	Display* display;
 	int keyPresses{0};
+	std::vector<long> xembedMessages;
 };
 
 } // namespace VSTGUI::test
