@@ -24,22 +24,20 @@ set_target_properties(Hallmere_2_NUVO PROPERTIES
   SUFFIX .so
   LIBRARY_OUTPUT_DIRECTORY ${HALLMERE_BUNDLE_DIR}/Contents/x86_64-linux)
 
-# The bundle's resources beside the module. The editor description joins them once it exists.
+# The bundle's resources beside the module: the editor description (read from this folder each
+# time an editor opens), the module information and the snapshots.
 set(bundle_resources ${HALLMERE_BUNDLE_DIR}/Contents/Resources)
 set(snapshot_base 0CC5AD9220625BE2849759941E4717E7_snapshot)
 set(bundle_copy_commands
   COMMAND ${CMAKE_COMMAND} -E make_directory ${bundle_resources}/Snapshots
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/resources/editor.uidesc
+          ${bundle_resources}/editor.uidesc
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/resources/moduleinfo.json
           ${bundle_resources}/moduleinfo.json
   COMMAND ${CMAKE_COMMAND} -E copy_if_different
           ${PROJECT_SOURCE_DIR}/resources/Snapshots/${snapshot_base}.png
           ${PROJECT_SOURCE_DIR}/resources/Snapshots/${snapshot_base}_2.0x.png
           ${bundle_resources}/Snapshots/)
-if(EXISTS ${PROJECT_SOURCE_DIR}/resources/editor.uidesc)
-  list(APPEND bundle_copy_commands
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/resources/editor.uidesc
-            ${bundle_resources}/editor.uidesc)
-endif()
 add_custom_target(hallmere_bundle ALL ${bundle_copy_commands}
   DEPENDS Hallmere_2_NUVO
   COMMENT "Assembling Hallmere_2_NUVO.vst3")

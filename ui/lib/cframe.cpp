@@ -38,7 +38,7 @@ bool CFrame::open(void* systemWindow, PlatformType systemWindowType, IPlatformFr
 	auto* factory = getPlatformFrameFactory();
 	if (!factory)
 		return false;
-	PlatformTimerFactoryScope scope(timerFactory);
+	TimerScope scope(*this);
 	platformFrame = factory->createFrame(this, getViewSize(), systemWindow, systemWindowType, config);
 	if (!platformFrame)
 		return false;
@@ -74,6 +74,19 @@ bool CFrame::setSize(CCoord width, CCoord height)
 	invalid();
 	return true;
 }
+
+void CFrame::setPlatformTimerFactory(IPlatformTimerFactory* factory)
+{
+	timerFactory = factory ? factory : &getDefaultPlatformTimerFactory();
+}
+
+CFrame::TimerScope::TimerScope(const CFrame& frame)
+{
+	if (frame.timerFactory.get() != &getDefaultPlatformTimerFactory())
+		scope.emplace(frame.timerFactory);
+}
+
+CFrame::TimerScope::~TimerScope() noexcept = default;
 
 //--- focus -------------------------------------------------------------------
 
@@ -160,7 +173,7 @@ void CFrame::platformOnEvent(Event& event)
 void CFrame::dispatchEvent(Event& event)
 {
 	// Timers made by handlers run on this editor's run loop.
-	PlatformTimerFactoryScope scope(timerFactory);
+	TimerScope scope(*this);
 	SharedPointer<CFrame> guard(this);
 	switch (event.type)
 	{
@@ -422,7 +435,7 @@ void CFrame::invalid()
 
 void CFrame::idle()
 {
-	PlatformTimerFactoryScope scope(timerFactory);
+	TimerScope scope(*this);
 	invalidateDirtyViews();
 }
 
@@ -438,7 +451,7 @@ void CFrame::drawInvalidRects(CDrawContext* context)
 
 bool CFrame::platformDrawRect(CDrawContext* context, const CRect& rect)
 {
-	PlatformTimerFactoryScope scope(timerFactory);
+	TimerScope scope(*this);
 	drawRect(context, rect);
 	return true;
 }

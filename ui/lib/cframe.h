@@ -38,7 +38,8 @@ using ModalViewSessionID = uint32_t;
 class CFrame : public CViewContainer, public IPlatformFrameCallback
 {
 public:
-	// Binds to the timer factory current on this thread.
+	// Binds to the timer factory current on this thread (see
+	// setPlatformTimerFactory). The frame's rectangle is moved to the origin.
 	CFrame(const CRect& size, VSTGUIEditorInterface* editor);
 
 	// Opens a window inside `systemWindow` through the platform frame factory.
@@ -59,7 +60,8 @@ public:
 	CView* getFocusView() const { return focusView; }
 
 	//--- modal view: while one is open, mouse and keyboard events go only to it
-	// Adds `view` to the frame if needed; nothing when it is already modal.
+	// Adds `view` to the frame if it is not a child yet, taking over the
+	// caller's reference (as addView). Nothing when it is already modal.
 	std::optional<ModalViewSessionID> beginModalViewSession(CView* view);
 	// Removes the view of that session from the frame.
 	bool endModalViewSession(ModalViewSessionID sessionID);
@@ -68,8 +70,11 @@ public:
 	//--- scale: device pixels per view unit (1 or 2)
 	double getScaleFactor() const { return scaleFactor; }
 
-	//--- timers
+	//--- timers: the factory is made current while the frame dispatches events,
+	// draws and idles, so timers made by views run on the editor's run loop. The
+	// process default is not made current (it would hide an outer scope).
 	IPlatformTimerFactory* getPlatformTimerFactory() const { return timerFactory; }
+	void setPlatformTimerFactory(IPlatformTimerFactory* factory);
 
 	//--- events (positions in frame coordinates)
 	void dispatchEvent(Event& event) override;
@@ -120,6 +125,20 @@ private:
 	bool notifyMouseObservers(MouseEvent& event);
 	void updateMouseViews(const MouseEvent& event);
 	void clearMouseViews(const MouseEvent& event);
+
+	// Makes the frame's timer factory current for its lifetime (unless it is
+	// the process default).
+	class TimerScope
+	{
+	public:
+		explicit TimerScope(const CFrame& frame);
+		~TimerScope() noexcept;
+		TimerScope(const TimerScope&) = delete;
+		TimerScope& operator=(const TimerScope&) = delete;
+
+	private:
+		std::optional<PlatformTimerFactoryScope> scope;
+	};
 
 	VSTGUIEditorInterface* editor;
 	PlatformFramePtr platformFrame;

@@ -31,7 +31,7 @@ public:
 	virtual void platformScaleFactorChanged(double newScaleFactor) = 0;
 };
 
-// Platform-specific settings passed through CFrame::open (a run loop, ...).
+// Settings of one platform layer, passed through CFrame::open (a run loop, ...).
 class IPlatformFrameConfig
 {
 public:

@@ -2,6 +2,8 @@
 // clipping, transparency, opacity and redrawing only what was invalidated.
 #include "UiTestSupport.h"
 
+#include "ui/lib/platform/cairo/cairobitmap.h"
+
 #include <gtest/gtest.h>
 
 namespace VSTGUI::test {
@@ -154,6 +156,12 @@ TEST(ViewTreeRender, SingleViewRendersAtItsOwnOrigin)
 	EXPECT_EQ(context->getPixelHeight(), 12);
 	EXPECT_TRUE(near(context->getPixel(0, 0), kOverColor));
 	EXPECT_TRUE(near(context->getPixel(19, 11), kOverColor));
+
+	const auto path = outputPath("single_view", 2.);
+	ASSERT_TRUE(renderViewToPNG(&view, path, 2.));
+	auto reloaded = CairoBitmap::loadPNGFile(path);
+	ASSERT_TRUE(reloaded);
+	EXPECT_EQ(reloaded->getSize(), CPoint(20, 12));
 }
 
 } // namespace

@@ -173,6 +173,26 @@ TEST(Timers, FrameDispatchUsesItsEditorsFactory)
 	factory->advance(500);
 	EXPECT_EQ(view->fired, 1);
 	frame->close();
+
+	// A frame made outside every scope leaves the caller's scope current, and
+	// can be given its factory later.
+	auto* unbound = new CFrame(CRect(0, 0, 50, 50), nullptr);
+	auto* other = new StartsTimer(CRect(0, 0, 50, 50));
+	unbound->addView(other);
+	{
+		PlatformTimerFactoryScope scope(factory);
+		MouseDownEvent click(CPoint(5, 5), MouseButton::Left);
+		unbound->dispatchEvent(click);
+	}
+	factory->advance(500);
+	EXPECT_EQ(other->fired, 1);
+	auto later = makeOwned<ManualTimerFactory>();
+	unbound->setPlatformTimerFactory(later);
+	MouseDownEvent click(CPoint(5, 5), MouseButton::Left);
+	unbound->dispatchEvent(click);
+	later->advance(500);
+	EXPECT_EQ(other->fired, 2);
+	unbound->close();
 }
 
 } // namespace
