@@ -108,6 +108,10 @@ void CFrame::setFocusView(CView* view)
 			platformFrame->takeFocus();
 		view->takeFocus();
 	}
+	// Without a focused view the window gives the keyboard back, so the host
+	// keeps its shortcuts.
+	else if (!focusView && old && platformFrame)
+		platformFrame->releaseFocus();
 }
 
 //--- modal view --------------------------------------------------------------
