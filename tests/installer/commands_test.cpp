@@ -1,5 +1,5 @@
 // The installation's command texts and the platform pieces they run on: the registry and
-// folder-removal stand-in, the batch runner, private files and the browser's user.
+// folder-removal stand-in, the batch launcher, private files and the browser's user and launch.
 
 #include <gtest/gtest.h>
 
@@ -147,7 +147,7 @@ TEST_F(RegistryProgram, RemoveFolderTakesTheTreeAndRefusesTheRoot) {
   EXPECT_TRUE(fs::exists(scratch.root() / "usr/bin/REG"));
 }
 
-TEST(BatchRunner, RunsCleanWaitsForBackgroundCommandsAndReportsTheStatus) {
+TEST(ElevatedBatch, RunsCleanWaitsForBackgroundCommandsAndReportsTheStatus) {
   ScratchRoot scratch;
   const fs::path report = scratch.work() / "report";
   for (const char* program : {"sleep", "touch"}) fs::create_symlink(fs::path("/usr/bin") / program, scratch.root() / "usr/bin" / program);

@@ -189,6 +189,7 @@ TEST_P(FailingInstall, ReportsAnErrorAndKeepsThePreviousInstallation) {
   const HostileCase& c = GetParam();
   ScratchRoot scratch;
   const EarlierInstallation earlier(scratch);
+  ASSERT_FALSE(HasFailure()) << "no earlier installation to start from";
   const auto environment = c.prepare(scratch);
   std::string program = SETUP_PROGRAM;
   std::optional<uid_t> user;
@@ -319,6 +320,7 @@ TEST_P(InterruptedInstall, LeavesNothingStrandedAndTheNextInstallationWorks) {
   const InterruptCase& c = GetParam();
   ScratchRoot scratch;
   const EarlierInstallation earlier(scratch);
+  ASSERT_FALSE(HasFailure()) << "no earlier installation to start from";
   const fs::path started = scratch.work() / "started";
   const fs::path pidFile = scratch.work() / "slow.pid";
   const std::string real = c.slowProgram == std::string("tar") ? "/usr/bin/tar" : REG_PROGRAM;
