@@ -1,5 +1,6 @@
 #include "controller/ControllerParameters.h"
 
+#include "controller/ListParameter.h"
 #include "controller/genParameter.h"
 #include "processor/FactoryPresets.h"
 #include "processor/ParameterIds.h"
@@ -47,7 +48,7 @@ constexpr std::array<const char*, 2> kHiLoModes = {"Room", "Tone"};
 void addList(ParameterContainer& container, const ListRow& row) {
     String128 title;
     widenAscii(row.title, title);
-    auto* parameter = new StringListParameter(title, static_cast<ParamID>(row.id), nullptr, row.flags);
+    auto* parameter = new ListParameter(title, static_cast<ParamID>(row.id), row.flags);
     for (const char* entry : row.entries) {
         String128 text;
         widenAscii(entry, text);

@@ -1,18 +1,20 @@
 #include "controller/ReverbController.h"
 
+#include "controller/ControllerParameterTable.h"
 #include "controller/ControllerParameters.h"
 #include "controller/genParameter.h"
 #include "processor/LiveProcessorRegistry.h"
 #include "processor/MeterBlock.h"
 #include "processor/ParameterIds.h"
+#include "processor/RelaxedAccess.h"
+#include "processor/StateImage.h"
+#include "processor/StateStream.h"
 
 #include "base/source/fstreamer.h"
 #include "public.sdk/source/main/hostrunloop.h"
 #include "pluginterfaces/base/ustring.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -24,7 +26,6 @@ using namespace Steinberg::Vst;
 namespace {
 
 constexpr int kMessageTextUnits = 128;
-constexpr int32 kSetSlotOffset = 31;  // id k of set B sits at state entry k + 31
 
 // Value slots with no host parameter: the reserved slot, the line count and the two
 // freeze reference levels. The host never hears of them.
@@ -32,13 +33,8 @@ bool isHiddenSlot(int32 id) {
     return id == Reserved || id == LineCount || id == FreezeFeedbackRef || id == FreezeWetRef;
 }
 
-float loadShared(float* address) { return std::atomic_ref<float>(*address).load(std::memory_order_relaxed); }
-void storeShared(float* address, float value) {
-    std::atomic_ref<float>(*address).store(value, std::memory_order_relaxed);
-}
-
-// Set B is active when the selector is at least 0.5; a NaN selector counts as set B.
-bool usesSetB(float selector) { return !(selector < 0.5f); }
+// Equal as 32-bit floats, a NaN on either side counting as equal: a NaN is never a change.
+bool sameValue(float a, float b) { return !(a < b) && !(a > b); }
 
 // Every entry point answers the host with a result code, never with an exception.
 template <typename Body>
@@ -103,16 +99,15 @@ tresult PLUGIN_API ReverbController::notify(IMessage* message) {
 
 tresult PLUGIN_API ReverbController::setComponentState(IBStream* state) {
     return guarded([&]() -> tresult {
-        if (!state) return kResultFalse;
-        IBStreamer streamer(state, kLittleEndian);
-        float image[kProcessorStateCount];
-        for (float& value : image)
-            if (!streamer.readFloat(value)) return kResultFalse;
+        StateImage image{};
+        if (!readStateStream(state, image)) return kResultFalse;
+        // Cleaned as the processor cleans it, so the parameters show what the processor runs.
+        cleanStateImage(image, controllerParameterTable);
 
         setParamNormalized(AB, image[AB]);
         setParamNormalized(Bypass, image[Bypass]);
-        const int setOffset = usesSetB(image[0]) ? kSetSlotOffset : 0;
-        for (int32 id = 2; id < kAppliedValueCount; ++id) setParamNormalized(id, image[id + setOffset]);
+        const int setOffset = selectsSetB(image[AB]) ? kSetBOffset : 0;
+        for (int32 id = kFirstSetSlot; id < kValueSlotCount; ++id) setParamNormalized(id, image[id + setOffset]);
         return kResultOk;
     });
 }
@@ -204,8 +199,8 @@ void PLUGIN_API ReverbController::onDataExchangeBlocksReceived(DataExchangeUserC
             std::memcpy(&meter, block.data, sizeof(MeterBlock));
             if (!LiveProcessorRegistry::contains(meter)) continue;
 
-            const float elapsed = loadShared(meter.elapsedSeconds);
-            storeShared(meter.elapsedSeconds, 0.0f);
+            const float elapsed = loadRelaxed(*meter.elapsedSeconds);
+            storeRelaxed(*meter.elapsedSeconds, 0.0f);
             stepMeters(meterLevels, {meter.inputLevelL, meter.inputLevelR, meter.outputLevelL, meter.outputLevelR},
                        elapsed);
             for (int m = 0; m < kMeterCount; ++m) setParamNormalized(static_cast<ParamID>(InputL + m), meterLevels[m]);
@@ -217,33 +212,43 @@ void PLUGIN_API ReverbController::onDataExchangeBlocksReceived(DataExchangeUserC
 
 // Reports every slot that the processor changed on its own (presets, commands, undo,
 // A/B, freeze, restored state) to the host, and marks it as exchanged.
+//
+// The processor stores a state entry before the appliedValues entry that records the same
+// value as exchanged with the host (release). Reading appliedValues first (acquire) and the
+// state entry after it, a value read here is never newer than the entry it is compared with,
+// so a change that came from the host is never mistaken for one made inside the processor.
 void ReverbController::mirrorProcessorState(float* processorState, float* appliedValues) {
-    const float selector = loadShared(processorState);
-    const int setOffset = usesSetB(selector) ? kSetSlotOffset : 0;
+    const float selector = loadAcquire(processorState[AB]);
+    const int setOffset = selectsSetB(selector) ? kSetBOffset : 0;
 
     struct Change {
         int32 id;
-        float value;
+        float exchanged;  // the appliedValues entry it was compared with
+        float reported;
     };
-    Change changes[kAppliedValueCount];
+    Change changes[kValueSlotCount];
     int changeCount = 0;
-    for (int32 id = 0; id < kAppliedValueCount; ++id) {
+    for (int32 id = 0; id < kValueSlotCount; ++id) {
         if (isHiddenSlot(id)) continue;
-        const float value = loadShared(processorState + (id < 2 ? id : id + setOffset));
-        const float applied = loadShared(appliedValues + id);
-        if (value == applied || std::isnan(value) || std::isnan(applied)) continue;
-        changes[changeCount++] = {id, value};
+        const float exchanged = loadAcquire(appliedValues[id]);
+        const float value = loadRelaxed(processorState[id < kFirstSetSlot ? id : id + setOffset]);
+        if (sameValue(value, exchanged)) continue;
+        // The host holds values in 0..1: a value beyond (a room past 999) is reported, and
+        // recorded as exchanged, as the nearest one the host can hold, and only once.
+        const float reported = std::clamp(value, 0.0f, 1.0f);
+        if (sameValue(reported, exchanged)) continue;
+        changes[changeCount++] = {id, exchanged, reported};
     }
     // The audio thread may have switched sets meanwhile: values read from one set must
     // never be reported as the other's.
-    if (usesSetB(loadShared(processorState)) != usesSetB(selector)) return;
+    if (selectsSetB(loadAcquire(processorState[AB])) != selectsSetB(selector)) return;
 
     for (int c = 0; c < changeCount; ++c) {
-        const auto [id, value] = changes[c];
-        const ParamValue reported = clampNormalized(value, 0.0);
+        const auto [id, exchanged, reported] = changes[c];
+        // A value the host sent meanwhile is newer than this report: it stays, unreported.
+        if (!replaceIfUnchanged(appliedValues[id], exchanged, reported)) continue;
         setParamNormalized(static_cast<ParamID>(id), reported);
         if (id != LoadPreset) performEdit(static_cast<ParamID>(id), reported);
-        storeShared(appliedValues + id, value);
     }
 }
 

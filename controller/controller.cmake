@@ -3,8 +3,9 @@ add_library(hallmere_controller STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ControllerParameterTable.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ValueTexts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/genParameter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ListParameter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerParameters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MeterDisplay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReverbController.cpp)
-target_link_libraries(hallmere_controller PUBLIC hallmere_params hallmere_registry vst3sdk
+target_link_libraries(hallmere_controller PUBLIC hallmere_params hallmere_processor_state hallmere_registry vst3sdk
   PRIVATE project_warnings)

@@ -49,13 +49,25 @@ void ParameterHistory::push(int32_t samples, bool force) noexcept
                                  : samplesSinceCommit + samples;
     if (!force && samplesSinceCommit <= commitInterval)
         return;
-    if (ring == nullptr || liveEqualsCurrent())
+    if (ring == nullptr || equalsCurrent(live))
         return; // the counter keeps running: the next change is stored at once
+    store(live);
+}
+
+void ParameterHistory::pushValues(const float* values) noexcept
+{
+    if (ring == nullptr || values == nullptr || equalsCurrent(values))
+        return;
+    store(values);
+}
+
+void ParameterHistory::store(const float* values) noexcept
+{
     current = next(current);
     if (current == oldest)
         oldest = next(oldest); // the oldest snapshot is overwritten
     newest = current;          // a new snapshot ends what redo could reach
-    std::copy_n(live, valuesPerSnapshot, ring[current]);
+    std::copy_n(values, valuesPerSnapshot, ring[current]);
     samplesSinceCommit = 0;
 }
 
@@ -77,11 +89,11 @@ void ParameterHistory::redo() noexcept
     loadCurrent();
 }
 
-bool ParameterHistory::liveEqualsCurrent() const noexcept
+bool ParameterHistory::equalsCurrent(const float* values) const noexcept
 {
     const float* snapshot = ring[current];
     for (int32_t i = 0; i < valuesPerSnapshot; ++i)
-        if (live[i] < snapshot[i] || live[i] > snapshot[i]) // a NaN never counts as a change
+        if (values[i] < snapshot[i] || values[i] > snapshot[i]) // a NaN never counts as a change
             return false;
     return true;
 }

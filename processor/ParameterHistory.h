@@ -28,6 +28,11 @@ public:
     // and either the interval has passed or the push is forced.
     void push(int32_t samples, bool force) noexcept;
 
+    // Stores values of the set that are not (or not yet) the live ones, as they were saved
+    // while blocks ran, as the newest snapshot unless they equal the current one. Counts no
+    // samples.
+    void pushValues(const float* values) noexcept;
+
     // Step back or forward one snapshot (staying put at either end) and copy it
     // into the live values.
     void undo() noexcept;
@@ -37,7 +42,8 @@ public:
     float previousFreezeMode = 0.0f;
 
 private:
-    bool liveEqualsCurrent() const noexcept;
+    bool equalsCurrent(const float* values) const noexcept;
+    void store(const float* values) noexcept;
     void loadCurrent() noexcept;
     int32_t next(int32_t index) const noexcept { return index + 1 == capacity ? 0 : index + 1; }
     int32_t previous(int32_t index) const noexcept { return index == 0 ? capacity - 1 : index - 1; }

@@ -57,18 +57,8 @@ bool isProcessorOnly(ParamID id) noexcept
 // Equal as 32-bit floats, a NaN on either side counting as equal: a NaN is never a change.
 bool sameValue(float a, float b) noexcept { return !(a < b) && !(a > b); }
 
-float toHostRange(ParamValue value) noexcept
-{
-    return std::clamp(static_cast<float>(value), 0.0f, 1.0f);
-}
-
-std::array<float, kValueSlotCount> normalizedDefaults(const ParameterTable& table) noexcept
-{
-    std::array<float, kValueSlotCount> defaults{};
-    for (int32 id = 0; id < kValueSlotCount; ++id)
-        defaults[id] = table.defaultNormalized(id);
-    return defaults;
-}
+// The host holds normalised values in 0..1.
+float toHostRange(float value) noexcept { return std::clamp(value, 0.0f, 1.0f); }
 
 int32 speakerCount(SpeakerArrangement arrangement) noexcept
 {
@@ -113,14 +103,14 @@ ReverbProcessor::ReverbProcessor()
     historyA.init(kHistoryCapacity, kSetSlotCount, setAValues);
     historyB.init(kHistoryCapacity, kSetSlotCount, setBValues);
     selectActiveSet();
-    publishedState.publish(processorState);
-    LiveProcessorRegistry::add({&elapsedSeconds, appliedValues, publishedState.entries()});
+    publishState();
+    LiveProcessorRegistry::add({&elapsedSeconds, appliedValues, mirroredState});
 }
 
 ReverbProcessor::~ReverbProcessor()
 {
     destroyDataExchange();
-    LiveProcessorRegistry::remove({&elapsedSeconds, appliedValues, publishedState.entries()});
+    LiveProcessorRegistry::remove({&elapsedSeconds, appliedValues, mirroredState});
 }
 
 FUnknown* ReverbProcessor::createInstance(void* /*context*/)
@@ -237,7 +227,7 @@ tresult PLUGIN_API ReverbProcessor::setActive(TBool state)
             if (dataExchange && exchangeActivated)
                 dataExchange->onDeactivate();
             exchangeActivated = false;
-            applyPendingStateNow();
+            takeStateRequestsNow();
         }
         return AudioEffect::setActive(state);
     });
@@ -331,9 +321,9 @@ tresult PLUGIN_API ReverbProcessor::setState(IBStream* stream)
         StateImage image{};
         if (!readStateStream(stream, image))
             return kResultFalse;
-        cleanStateImage(image, normalizedDefaults(parameterTable));
+        cleanStateImage(image, parameterTable);
         if (processingActive.load())
-            pendingState.publish(image);  // the audio thread applies it before its next block
+            stateRequests.requestRestore(image);  // the audio thread applies it before its next block
         else
             applyStateImage(image);
         return kResultOk;
@@ -345,11 +335,11 @@ tresult PLUGIN_API ReverbProcessor::getState(IBStream* stream)
     return guarded([&]() -> tresult {
         StateImage image{};
         if (processingActive.load()) {
-            historySnapshotRequested.store(true);
-            const bool restoredNotYetApplied = pendingState.publications() != pendingApplied.load();
-            const bool read = restoredNotYetApplied ? pendingState.read(image) : publishedState.read(image);
-            if (!read)
+            // The state as the next block will have it: a restore not applied yet, or the last block's.
+            if (!stateRequests.unappliedRestore(image) && !publishedState.read(image))
                 return kResultFalse;
+            // The saved values become a snapshot before anything restored after this save.
+            stateRequests.requestSnapshot(image);
         } else {
             historyA.push(0, true);
             historyB.push(0, true);
@@ -371,30 +361,38 @@ void ReverbProcessor::applyStateImage(const StateImage& image) noexcept
     publishState();
 }
 
-void ReverbProcessor::applyPendingStateNow() noexcept
+void ReverbProcessor::takeStateRequests() noexcept
 {
-    StateImage image{};
-    const uint32 published = pendingState.publications();
-    if (published != pendingTaken && pendingState.read(image)) {
-        pendingTaken = published;
-        applyStateImage(image);
-        pendingApplied.store(pendingTaken);
-    }
+    stateRequests.take(
+        [this](const StateImage& saved) noexcept {
+            historyA.pushValues(saved.data() + kSetAFirstEntry);
+            historyB.pushValues(saved.data() + kSetBFirstEntry);
+        },
+        [this](const StateImage& restored) noexcept { applyStateImage(restored); });
 }
 
-void ReverbProcessor::takePendingState() noexcept
+// Blocks have stopped: what the main thread asked for while they ran is taken here at once.
+void ReverbProcessor::takeStateRequestsNow() noexcept
 {
-    const uint32 published = pendingState.publications();
-    if (published == pendingTaken)
-        return;
-    StateImage image{};
-    if (!pendingState.tryRead(image))
-        return;  // the main thread is writing it: take it with the next block
-    pendingTaken = published;  // a newer image read meanwhile is only applied once more
-    applyStateImage(image);
+    takeStateRequests();
+    stateRequests.markRestoresPublished();
 }
 
-void ReverbProcessor::publishState() noexcept { publishedState.publish(processorState); }
+void ReverbProcessor::publishState() noexcept
+{
+    publishedState.publish(processorState);
+    for (int entry = 0; entry < kStateEntries; ++entry)
+        storeRelaxed(mirroredState[entry], processorState[entry]);
+}
+
+// The state entry first, then appliedValues with release: a controller that acquires the new
+// appliedValues entry also sees the entry it compares it with.
+void ReverbProcessor::markExchanged(int32 id, float value) noexcept
+{
+    const auto entry = static_cast<int>(id < kFirstSetSlot ? id : &activeSet[id] - processorState.data());
+    storeRelaxed(mirroredState[entry], value);
+    storeRelease(appliedValues[id], value);
+}
 
 void ReverbProcessor::selectActiveSet() noexcept
 {
@@ -411,11 +409,7 @@ tresult PLUGIN_API ReverbProcessor::process(ProcessData& data)
         if (data.symbolicSampleSize != kSample32)
             return kResultFalse;
         const int32 numSamples = std::max(data.numSamples, 0);
-        takePendingState();
-        if (historySnapshotRequested.exchange(false)) {
-            historyA.push(0, true);
-            historyB.push(0, true);
-        }
+        takeStateRequests();
 
         if (const ProcessContext* context = data.processContext) {
             const double tempo = context->tempo;
@@ -431,7 +425,7 @@ tresult PLUGIN_API ReverbProcessor::process(ProcessData& data)
         if (data.numInputs > 0 && data.numOutputs > 0 && data.inputs && data.outputs)
             processAudio(data, numSamples);
         publishState();
-        pendingApplied.store(pendingTaken);
+        stateRequests.markRestoresPublished();
         return kResultOk;
     });
 }
@@ -473,7 +467,7 @@ void ReverbProcessor::publishMeters() noexcept
         if (currentBlock.blockID != kInvalidDataExchangeBlockID && currentBlock.data != nullptr) {
             const MeterBlock block{&elapsedSeconds,     engine.inputLevelL,  engine.inputLevelR,
                                    engine.outputLevelL, engine.outputLevelR, appliedValues,
-                                   publishedState.entries()};
+                                   mirroredState};
             std::memcpy(currentBlock.data, &block, sizeof(block));
             handler->sendCurrentBlock();
             acquireExchangeBlock();
@@ -506,7 +500,7 @@ void ReverbProcessor::applyParameterChanges(IParameterChanges& changes, int32 nu
         if (id >= FreezeOff && id <= Paste)
             runCommand(static_cast<int32>(id), numSamples);  // acts whatever the value
         else if (id < static_cast<ParamID>(kValueSlotCount) && !isProcessorOnly(id) && !std::isnan(value))
-            applyValueChange(static_cast<int32>(id), toHostRange(value));
+            applyValueChange(static_cast<int32>(id), toHostRange(static_cast<float>(value)));
     }
 }
 
@@ -514,7 +508,7 @@ void ReverbProcessor::applyValueChange(int32 id, float value) noexcept
 {
     if (id == AB || id == Bypass) {
         processorState[id] = value;
-        storeRelaxed(appliedValues[id], value);
+        markExchanged(id, value);
         if (id == AB) {
             selectActiveSet();
             pushAllParameters();
@@ -523,10 +517,16 @@ void ReverbProcessor::applyValueChange(int32 id, float value) noexcept
         }
         return;
     }
-    activeSet[id] = value;
-    if (sameValue(value, loadRelaxed(appliedValues[id])))
+    if (sameValue(value, loadRelaxed(appliedValues[id]))) {
+        // The value last exchanged, again. When the set holds a value the host's range cannot
+        // (a room past 999), the controller reported the nearest the host can hold, and this
+        // is its echo: the set keeps its value.
+        if (!sameValue(toHostRange(activeSet[id]), value))
+            activeSet[id] = value;
         return;
-    storeRelaxed(appliedValues[id], value);
+    }
+    activeSet[id] = value;
+    markExchanged(id, value);
     const float plain = parameterTable.plainValue(id, activeSet);
     switch (id) {
     case PredelayNotesMenu:

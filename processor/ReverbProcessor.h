@@ -4,13 +4,17 @@
 // controller through the data exchange.
 //
 // Threads: the audio thread owns the working state while the processor is active; the main
-// thread hands it restored states and reads saved ones through lock-free image exchanges.
-// Values the controller touches (appliedValues, the published state, the elapsed-seconds
-// accumulator) are read and written as relaxed atomics.
+// thread hands it restored states and save snapshots, and reads saved states, through lock-free
+// image exchanges. Values the controller touches (appliedValues, the mirrored state, the
+// elapsed-seconds accumulator) are read and written as atomics: a mirrored state entry is
+// stored before the appliedValues entry it is compared with (release), and the controller reads
+// appliedValues first (acquire), so it never sees a value exchanged with the host ahead of the
+// state entry that holds it.
 
 #include "engine/ReverbEngine.h"
 #include "processor/ParameterHistory.h"
 #include "processor/ParameterTable.h"
+#include "processor/StateHandover.h"
 #include "processor/StateImage.h"
 #include "processor/StateImageExchange.h"
 #include "public.sdk/source/vst/utility/dataexchange.h"
@@ -65,9 +69,10 @@ private:
     void selectActiveSet() noexcept;
     void applyStateImage(const StateImage& image) noexcept;
     void publishState() noexcept;
-    void takePendingState() noexcept;
+    void takeStateRequests() noexcept;
     void applyParameterChanges(IParameterChanges& changes, int32 numSamples) noexcept;
     void applyValueChange(int32 id, float value) noexcept;
+    void markExchanged(int32 id, float value) noexcept;
     void runCommand(int32 id, int32 numSamples) noexcept;
     void loadPresetIntoActiveSet(float presetNormalized) noexcept;
     void paste() noexcept;
@@ -78,7 +83,7 @@ private:
     void attachExchangeToAudio() noexcept;
     void detachExchangeFromAudio() noexcept;
     void destroyDataExchange() noexcept;
-    void applyPendingStateNow() noexcept;
+    void takeStateRequestsNow() noexcept;
 
     DataExchangeHandler* dataExchange = nullptr;
     DataExchangeBlock currentBlock{nullptr, 0, kInvalidDataExchangeBlockID};
@@ -102,13 +107,11 @@ private:
     double cachedTempo = 100.0;
 
     // Shared with other threads.
-    alignas(4) float elapsedSeconds = 0.0f;  // the controller reads it and writes 0
-    StateImageExchange publishedState;       // the controller and getState read it
-    StateImageExchange pendingState;         // restored states waiting for the next block
-    uint32 pendingTaken = 0;                 // audio thread: publications of pendingState applied
-    std::atomic<uint32> pendingApplied{0};   // the same, visible once applied and published
+    alignas(4) float elapsedSeconds = 0.0f;       // the controller reads it and writes 0
+    alignas(64) float mirroredState[kStateEntries]{};  // the state the controller compares
+    StateImageExchange publishedState;            // getState reads it: whole images of block ends
+    StateHandover stateRequests;                  // restores and save snapshots for the next block
     std::atomic<bool> processingActive{false};
-    std::atomic<bool> historySnapshotRequested{false};
 };
 
 }  // namespace Steinberg::Vst

@@ -1,5 +1,7 @@
 #include "processor/StateImage.h"
 
+#include "processor/ParameterTable.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -29,6 +31,19 @@ void cleanStateImage(StateImage& image, const std::array<float, kValueSlotCount>
         const int id = idOfEntry(entry);
         image[entry] = cleanSlotValue(id, image[entry], defaults[id]);
     }
+}
+
+std::array<float, kValueSlotCount> normalizedDefaults(const ParameterTable& table) noexcept
+{
+    std::array<float, kValueSlotCount> defaults{};
+    for (int id = 0; id < kValueSlotCount; ++id)
+        defaults[id] = table.defaultNormalized(id);
+    return defaults;
+}
+
+void cleanStateImage(StateImage& image, const ParameterTable& table) noexcept
+{
+    cleanStateImage(image, normalizedDefaults(table));
 }
 
 StateImage defaultStateImage(const std::array<float, kValueSlotCount>& defaults) noexcept

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+class ParameterTable;
+
 namespace Steinberg::Vst {
 
 constexpr int kStateEntries = 64;  // entries in the image and in the stored stream
@@ -36,6 +38,14 @@ float cleanSlotValue(int id, float value, float defaultValue) noexcept;
 
 /** Cleans every entry of an image that came from outside (a stored project). */
 void cleanStateImage(StateImage& image, const std::array<float, kValueSlotCount>& defaults) noexcept;
+
+/** The normalised defaults of ids 0..32 under a table's laws. */
+std::array<float, kValueSlotCount> normalizedDefaults(const ParameterTable& table) noexcept;
+
+/** Cleans a stored state as read from a host's stream, with the table's defaults. The processor
+    and the controller both take stored states through it, so the values the controller shows
+    are the values the processor runs. */
+void cleanStateImage(StateImage& image, const ParameterTable& table) noexcept;
 
 /** The image of a fresh processor: each set holds the defaults. */
 StateImage defaultStateImage(const std::array<float, kValueSlotCount>& defaults) noexcept;

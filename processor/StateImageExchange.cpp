@@ -25,7 +25,7 @@ void StateImageExchange::publish(const StateImage& image) noexcept
     sequence.store(start + 2, std::memory_order_release);
 }
 
-bool StateImageExchange::tryRead(StateImage& image) const noexcept
+bool StateImageExchange::tryRead(StateImage& image, uint32_t* publication) const noexcept
 {
     const uint32_t before = sequence.load(std::memory_order_acquire);
     if (before & 1u)
@@ -33,7 +33,11 @@ bool StateImageExchange::tryRead(StateImage& image) const noexcept
     // Acquire loads keep the second look at the count behind every entry.
     for (int entry = 0; entry < kStateEntries; ++entry)
         image[entry] = std::atomic_ref<float>(values[entry]).load(std::memory_order_acquire);
-    return sequence.load(std::memory_order_relaxed) == before;
+    if (sequence.load(std::memory_order_relaxed) != before)
+        return false;
+    if (publication != nullptr)
+        *publication = before / 2;
+    return true;
 }
 
 bool StateImageExchange::read(StateImage& image) const noexcept

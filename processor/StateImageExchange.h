@@ -19,8 +19,9 @@ public:
     /** Publishes a whole image. Only one thread may publish at a time. */
     void publish(const StateImage& image) noexcept;
 
-    /** One attempt to read a whole image; false while a publication is under way. */
-    bool tryRead(StateImage& image) const noexcept;
+    /** One attempt to read a whole image; false while a publication is under way. With a
+        publication given, it receives the number of the publication read (see publications). */
+    bool tryRead(StateImage& image, uint32_t* publication = nullptr) const noexcept;
 
     /** Reads a whole image, retrying while the writer is busy; false only when the writer
         never paused (it publishes at most once per audio block, so that does not happen). */

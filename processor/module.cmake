@@ -1,12 +1,14 @@
 # The audio processor, the module's factory entry and the VST 3 bundle.
 
-# State image, its stream form and the lock-free image exchange: no engine, no SDK classes
-# beyond the stream helper, so they are tested on their own.
+# State image (with the cleaning of stored states that the controller shares), its stream form,
+# the lock-free image exchange and the handover of states to the audio thread: no engine, no SDK
+# classes beyond the stream helper, so they are tested on their own.
 add_library(hallmere_processor_state STATIC
   ${CMAKE_CURRENT_LIST_DIR}/StateImage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StateImageExchange.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StateHandover.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StateStream.cpp)
-target_link_libraries(hallmere_processor_state PUBLIC vst3sdk PRIVATE project_warnings)
+target_link_libraries(hallmere_processor_state PUBLIC hallmere_params vst3sdk PRIVATE project_warnings)
 
 add_library(hallmere_processor STATIC ${CMAKE_CURRENT_LIST_DIR}/ReverbProcessor.cpp)
 target_link_libraries(hallmere_processor
@@ -24,22 +26,20 @@ set_target_properties(Hallmere_2_NUVO PROPERTIES
   SUFFIX .so
   LIBRARY_OUTPUT_DIRECTORY ${HALLMERE_BUNDLE_DIR}/Contents/x86_64-linux)
 
-# The bundle's resources beside the module. The editor description joins them once it exists.
+# The bundle's resources beside the module: the editor description (read from this folder each
+# time an editor opens), the module information and the snapshots.
 set(bundle_resources ${HALLMERE_BUNDLE_DIR}/Contents/Resources)
 set(snapshot_base 0CC5AD9220625BE2849759941E4717E7_snapshot)
 set(bundle_copy_commands
   COMMAND ${CMAKE_COMMAND} -E make_directory ${bundle_resources}/Snapshots
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/resources/editor.uidesc
+          ${bundle_resources}/editor.uidesc
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/resources/moduleinfo.json
           ${bundle_resources}/moduleinfo.json
   COMMAND ${CMAKE_COMMAND} -E copy_if_different
           ${PROJECT_SOURCE_DIR}/resources/Snapshots/${snapshot_base}.png
           ${PROJECT_SOURCE_DIR}/resources/Snapshots/${snapshot_base}_2.0x.png
           ${bundle_resources}/Snapshots/)
-if(EXISTS ${PROJECT_SOURCE_DIR}/resources/editor.uidesc)
-  list(APPEND bundle_copy_commands
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/resources/editor.uidesc
-            ${bundle_resources}/editor.uidesc)
-endif()
 add_custom_target(hallmere_bundle ALL ${bundle_copy_commands}
   DEPENDS Hallmere_2_NUVO
   COMMENT "Assembling Hallmere_2_NUVO.vst3")

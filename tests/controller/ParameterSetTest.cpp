@@ -1,7 +1,13 @@
 // The host-facing parameter set: order, titles, steps, flags, defaults and start texts.
 #include "ControllerTestSupport.h"
 
+#include "processor/ParameterTable.h"
+#include "processor/StateImage.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -132,6 +138,43 @@ TEST(ControllerParameters, ListEntries) {
     EXPECT_EQ(f.text(31, 1.0), "Colossal Echo");
     EXPECT_EQ(f.text(0, 1.0), "B");
     EXPECT_EQ(f.text(32, 1.0), "Tone");
+}
+
+// Between its steps a list shows the entry the processor runs: the table's law on the value as
+// the processor receives it (a 32-bit float), and for A/B the processor's choice of set.
+TEST(ControllerParameters, ListsShowTheEntryTheProcessorRunsForEveryValue) {
+    ControllerFixture f;
+    const ParameterTable processorTable;
+    const auto runs = [&](ParamID id, double value) {
+        const float received = static_cast<float>(value);
+        if (id == AB) return Steinberg::Vst::selectsSetB(received) ? 1.0 : 0.0;
+        return static_cast<double>(processorTable.toPlain(static_cast<int32>(id), received));
+    };
+    std::vector<double> values;
+    for (int k = 0; k <= 20000; ++k) values.push_back(k / 20000.0);
+    for (int steps : {1, 27, 32}) {  // either side of every step and of every half step
+        for (int k = 0; k <= 2 * steps; ++k) {
+            const double at = k / (2.0 * steps);
+            values.push_back(std::nextafter(at, 0.0));
+            values.push_back(std::nextafter(at, 1.0));
+            values.push_back(std::nextafter(static_cast<float>(at), 0.0f));
+            values.push_back(std::nextafter(static_cast<float>(at), 1.0f));
+        }
+    }
+    for (ParamID id : {0u, 1u, 16u, 18u, 21u, 23u, 26u, 27u, 28u, 31u, 32u}) {
+        SCOPED_TRACE(id);
+        int mismatches = 0;
+        for (double value : values) {
+            if (value < 0.0 || value > 1.0) continue;
+            if (f.controller->normalizedParamToPlain(id, value) != runs(id, value) && ++mismatches <= 3)
+                ADD_FAILURE() << "value " << value << " shows entry " << f.controller->normalizedParamToPlain(id, value)
+                              << ", the processor runs " << runs(id, value);
+        }
+        EXPECT_EQ(mismatches, 0);
+    }
+    EXPECT_EQ(f.text(16, 0.49), "7/32");               // automated Predelay Notes between steps
+    EXPECT_EQ(f.text(31, 0.98), "Diffussive Delay");   // preset 26 is what loads
+    EXPECT_EQ(f.text(31, 0.99), "Colossal Echo");
 }
 
 TEST(ControllerParameters, OutOfRangeIndexIsRefused) {

@@ -5,6 +5,7 @@
 #include "processor/ParameterIds.h"
 #include "processor/ParameterTable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -157,6 +158,37 @@ TEST_F(BundleTest, RoomNavigationStepsWithoutWrapping)
     send(RoomShape, 1.0);
     send(NextRoom, 1.0);
     EXPECT_FLOAT_EQ(room(), 1000.0f);
+
+    // Rooms past 999 lie beyond the host's range. Blocks run while the controller mirrors the
+    // processor and the host hands the controller's reports back: the rooms stay.
+    const auto settle = [this] {
+        for (int b = 0; b < 16; ++b) {
+            ASSERT_EQ(runBlock(), kResultOk);
+            host->runLoop().advance(10);
+        }
+    };
+    const auto roomReports = [this] {
+        return instance->componentHandler().count(vst3host::EditRecord::Kind::Perform, RoomShape);
+    };
+    instance->componentHandler().clearRecords();
+    settle();
+    EXPECT_FLOAT_EQ(room(), 1000.0f);
+    send(NextRoom, 1.0);
+    settle();
+    EXPECT_FLOAT_EQ(room(), 1001.0f);
+    EXPECT_EQ(roomReports(), 0u);  // the host already holds the top of its range
+
+    // A stored room past 999 is reported once, at the top of the host's range, and its echo
+    // changes nothing.
+    send(RoomShape, 0.5);
+    StateImage image = stateImage();
+    image[RoomShape] = 2.0f;
+    ASSERT_EQ(restoreImage(image), kResultOk);
+    settle();
+    EXPECT_FLOAT_EQ(room(), 1998.0f);
+    const auto edits = instance->componentHandler().performedEdits();
+    ASSERT_EQ(roomReports(), 1u);
+    EXPECT_EQ(std::find_if(edits.begin(), edits.end(), [](const auto& e) { return e.id == RoomShape; })->value, 1.0);
 }
 
 TEST_F(BundleTest, LinkedNoteParametersFollowEachOther)

@@ -119,27 +119,73 @@ TEST_F(BundleTest, SavingReportsAStreamThatRefusesTheWrite)
     }
 }
 
-TEST_F(BundleTest, HostileValuesInAStateAreCleaned)
+struct HostileEntry
+{
+    const char* name;
+    int entry;      // the entry spoiled in a stored state
+    float stored;
+    float cleaned;  // what the processor holds and runs instead
+    float tolerance;
+};
+
+void PrintTo(const HostileEntry& c, std::ostream* out) { *out << c.name; }
+
+class HostileStateEntry : public BundleTest, public ::testing::WithParamInterface<HostileEntry>
+{
+protected:
+    // As a DAW restores a project: the processor's state, then the same bytes to the controller.
+    void restoreBothSides(const StateImage& image)
+    {
+        MemoryStream stream;
+        ASSERT_TRUE(writeStateStream(&stream, image));
+        vst3host::SavedState saved;
+        saved.component.assign(stream.getData(), stream.getData() + stream.getSize());
+        ASSERT_EQ(instance->restoreState(saved), kResultOk);
+    }
+
+    // Every value parameter shows the value the processor runs (texts of unregistered ids are empty).
+    void expectControllerShowsWhatTheProcessorRuns(const char* when)
+    {
+        const StateImage image = stateImage();
+        const int setOffset = selectsSetB(image[kAB]) ? kSetBOffset : 0;
+        for (int32 id = 0; id < kValueSlotCount; ++id) {
+            const float runs = image[id < kFirstSetSlot ? id : id + setOffset];
+            const double shown = instance->controller()->getParamNormalized(static_cast<ParamID>(id));
+            EXPECT_EQ(instance->parameterValueText(static_cast<ParamID>(id), shown),
+                      instance->parameterValueText(static_cast<ParamID>(id), runs))
+                << when << ", id " << id;
+        }
+    }
+};
+
+TEST_P(HostileStateEntry, IsCleanedAndShownAsTheProcessorRunsIt)
 {
     StateImage image = distinctImage();
-    image[kDecayTime] = kNaN;
-    image[5] = kInf;
-    image[6] = -3.0f;
-    image[29] = kNaN;
-    image[4 + kSetBOffset] = -kInf;
-    ASSERT_EQ(restoreImage(image), kResultOk);
-    for (int i = 0; i < 8; ++i)
+    image[GetParam().entry] = GetParam().stored;
+    restoreBothSides(image);
+    expectControllerShowsWhatTheProcessorRuns("restored");
+
+    for (int i = 0; i < 12; ++i) {  // blocks run and the controller mirrors the processor
         runBlock();
+        host->runLoop().advance(10);
+    }
     const StateImage cleaned = stateImage();
-    EXPECT_NEAR(cleaned[kDecayTime], kDefaults[kDecayTime], 1e-6f);
-    EXPECT_EQ(cleaned[5], 1.0f);
-    EXPECT_EQ(cleaned[6], 0.0f);
-    EXPECT_EQ(cleaned[29], -1.0f);
-    EXPECT_EQ(cleaned[4 + kSetBOffset], 0.0f);
+    EXPECT_NEAR(cleaned[GetParam().entry], GetParam().cleaned, GetParam().tolerance);
     for (float value : cleaned)
         EXPECT_FALSE(std::isnan(value));
     EXPECT_TRUE(instance->outputs().allFinite(kBlockSize));
+    expectControllerShowsWhatTheProcessorRuns("after the mirror");
 }
+
+INSTANTIATE_TEST_SUITE_P(Entries, HostileStateEntry, ::testing::Values(
+    HostileEntry{"DecayTimeNaN", kDecayTime, kNaN, kDefaults[kDecayTime], 1e-6f},
+    HostileEntry{"WetnessInfinity", 5, kInf, 1.0f, 0.0f},
+    HostileEntry{"RoomSizeNegative", 6, -3.0f, 0.0f, 0.0f},
+    HostileEntry{"FreezeLevelNaN", 29, kNaN, -1.0f, 0.0f},
+    HostileEntry{"SetBDecayMinusInfinity", kDecayTime + kSetBOffset, -kInf, 0.0f, 0.0f},
+    HostileEntry{"FreezeHiLoNaN", 26, kNaN, 1.0f, 0.0f},   // the table default: "Yes"
+    HostileEntry{"SelectorNaN", kAB, kNaN, 0.0f, 0.0f}),   // set A
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 struct SelectorCase
 {
@@ -175,6 +221,20 @@ TEST_F(BundleTest, UndoAfterRestoringReturnsToTheValuesBeforeTheLoad)
     runBlock();
     send(43 /* Undo */, 1.0);
     EXPECT_NEAR(activeValue(kDecayTime), kDefaults[kDecayTime], 1e-6f);
+}
+
+// A host saves the project and then loads another one, both between two blocks: the values
+// as they were saved are what an undo after the load returns to.
+TEST_F(BundleTest, UndoAfterSavingThenLoadingReturnsToTheSavedValues)
+{
+    send(kDecayTime, 0.7);
+    StateImage image = stateImage();
+    image[kDecayTime] = 0.2f;
+    ASSERT_EQ(restoreImage(image), kResultOk);
+    runBlock();
+    EXPECT_FLOAT_EQ(activeValue(kDecayTime), 0.2f);
+    send(43 /* Undo */, 1.0);
+    EXPECT_FLOAT_EQ(activeValue(kDecayTime), 0.7f);
 }
 
 }  // namespace
