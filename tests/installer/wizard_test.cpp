@@ -319,8 +319,9 @@ bool SamePixels(const wxImage& a, const wxImage& b) {
 TEST_F(Wizard, TheWindowIsPaintedWithInstallAndBackDisabledWhileTheInstallationRuns) {
   const fs::path started = scratch.work() / "started";
   const fs::path release = scratch.work() / "release";
+  // At most half a minute, so that a click that blocks until the end still ends.
   scratch.ReplaceProgram("tar", "/usr/bin/touch " + started.string() + "\ni=0\nwhile [ ! -e " + release.string() +
-                                    " ] && [ $i -lt 250 ]; do /usr/bin/sleep 0.02; i=$((i+1)); done\n"
+                                    " ] && [ $i -lt 1500 ]; do /usr/bin/sleep 0.02; i=$((i+1)); done\n"
                                     "exec /usr/bin/tar \"$@\"");
   Tick(frame);
   Click(frame, "Next");
