@@ -11,7 +11,6 @@
 #include "processor/StateStream.h"
 
 #include "base/source/fstreamer.h"
-#include "public.sdk/source/main/hostrunloop.h"
 #include "pluginterfaces/base/ustring.h"
 
 #include <algorithm>
@@ -60,7 +59,10 @@ constexpr MidiAssignment kMidiAssignments[] = {
 
 } // namespace
 
-ReverbController::ReverbController() : dataExchange(this) {}
+ReverbController::ReverbController() : dataExchange(this), instanceRunLoop(Linux::InstanceRunLoop::create()) {
+    // The processor's message fallback follows this instance's run loop when it has none.
+    dataExchange.lendRunLoop(instanceRunLoop);
+}
 
 ReverbController::~ReverbController() = default;
 
@@ -77,8 +79,7 @@ tresult PLUGIN_API ReverbController::initialize(FUnknown* context) {
         const tresult result = Base::initialize(context);
         if (result != kResultOk) return result;
         meterLevels.fill(kMeterStartLevel);
-        // The processor's message fallback needs the host's run loop for its timer.
-        Linux::HostRunLoop::instance().offer(context);
+        instanceRunLoop->setContext(context);
         // A host may initialise twice with no context in between: register once only.
         if (parameters.getParameterCount() == 0) registerParameters(parameters);
         return kResultOk;
@@ -86,7 +87,10 @@ tresult PLUGIN_API ReverbController::initialize(FUnknown* context) {
 }
 
 tresult PLUGIN_API ReverbController::terminate() {
-    return guarded([&]() -> tresult { return Base::terminate(); });
+    return guarded([&]() -> tresult {
+        instanceRunLoop->setContext(nullptr);  // the context's run loop goes with the context
+        return Base::terminate();
+    });
 }
 
 tresult PLUGIN_API ReverbController::notify(IMessage* message) {

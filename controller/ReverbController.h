@@ -8,6 +8,7 @@
 #include "public.sdk/source/vst/utility/dataexchange.h"
 #include "public.sdk/source/vst/vsteditcontroller.h"
 
+#include <memory>
 #include <vector>
 
 namespace MyCompanyName {
@@ -68,6 +69,11 @@ public:
 
     const MeterLevels& getMeterLevels() const { return meterLevels; }
 
+    // This instance's run loop: its host context's, or an editor frame's while the editor
+    // offers it (offerFrame at setFrame, withdrawFrame when the frame goes). The editor's window
+    // and the processor's message timer run on it, never on another instance's window.
+    const std::shared_ptr<Steinberg::Linux::InstanceRunLoop>& getInstanceRunLoop() const { return instanceRunLoop; }
+
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) SMTG_OVERRIDE;
     REFCOUNT_METHODS(Base)
 
@@ -78,6 +84,7 @@ private:
     MeterLevels meterLevels{};
     std::vector<ReverbUIMessageController*> messageControllers;
     Steinberg::Vst::String128 messageText{};
+    std::shared_ptr<Steinberg::Linux::InstanceRunLoop> instanceRunLoop;
 };
 
 } // namespace MyCompanyName

@@ -112,6 +112,16 @@ std::unique_ptr<BundleModule> BundleModule::load(const std::string& bundlePath, 
     return module;
 }
 
+std::unique_ptr<BundleModule> BundleModule::inProcess(IPluginFactory* factory, const std::string& name) {
+    if (!factory)
+        return nullptr;
+    std::unique_ptr<BundleModule> module(new BundleModule());
+    module->bundle = name;
+    module->pluginFactory = owned(factory);
+    module->readFactoryInfo();
+    return module;
+}
+
 BundleModule::~BundleModule() {
     pluginFactory = nullptr;
     if (!handle)

@@ -37,6 +37,9 @@ class BundleModule {
 public:
     // Loads the bundle folder (…/Name.vst3); on failure returns null and says why in `error`.
     static std::unique_ptr<BundleModule> load(const std::string& bundlePath, std::string& error);
+    // A factory linked into the test itself (no library, no entry functions), driven the same
+    // way; the module takes over the caller's reference. Null when the factory is null.
+    static std::unique_ptr<BundleModule> inProcess(Steinberg::IPluginFactory* factory, const std::string& name);
     ~BundleModule();
     BundleModule(const BundleModule&) = delete;
     BundleModule& operator=(const BundleModule&) = delete;

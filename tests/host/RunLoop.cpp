@@ -95,11 +95,13 @@ int RunLoop::fireAllTimers() {
     return calls;
 }
 
-int RunLoop::pumpEvents() {
+int RunLoop::pumpEvents() { return waitForEvents(0); }
+
+int RunLoop::waitForEvents(int timeoutMs) {
     std::vector<pollfd> fds;
     for (const auto& e : eventHandlers)
         fds.push_back({e.fd, POLLIN, 0});
-    if (fds.empty() || ::poll(fds.data(), fds.size(), 0) <= 0)
+    if (fds.empty() || ::poll(fds.data(), fds.size(), timeoutMs) <= 0)
         return 0;
     std::vector<EventHandler> ready;
     for (std::size_t i = 0; i < fds.size(); ++i)

@@ -30,6 +30,9 @@ public:
     int fireAllTimers();
     // Calls the handler of every registered descriptor that is readable now (no waiting).
     int pumpEvents();
+    // The same, after waiting up to `timeoutMs` for one of them to become readable (for events
+    // that another process, an X server say, is about to send).
+    int waitForEvents(int timeoutMs);
 
     std::size_t timerCount() const { return timers.size(); }
     std::size_t eventHandlerCount() const { return eventHandlers.size(); }

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <string>
@@ -271,23 +272,26 @@ TEST_F (DataExchangeTest, ReplacedOrDisconnectedHandlerClosesItsQueue)
 
 TEST_F (DataExchangeTest, WithoutRunLoopNothingArrivesUntilTheHostOffersOne)
 {
+	int view = 0; // stands for an editor view
+	auto controllerRunLoop = Linux::InstanceRunLoop::create ();
 	struct Case
 	{
 		const char* name;
-		void (*offer) (DataExchangeHandler&, Linux::IRunLoop*);
+		std::function<void (Linux::IRunLoop*)> offer;
 	};
 	const Case cases[] = {
-	    {"handed to the handler",
-	     [] (DataExchangeHandler& h, Linux::IRunLoop* loop) { h.setRunLoop (loop); }},
-	    {"offered to the module (an editor's plug frame)",
-	     [] (DataExchangeHandler&, Linux::IRunLoop* loop) {
-		     Linux::HostRunLoop::instance ().set (loop);
+	    {"handed to the handler", [&] (Linux::IRunLoop* loop) { handler->setRunLoop (loop); }},
+	    {"an editor's plug frame of this instance",
+	     [&] (Linux::IRunLoop* loop) { handler->instanceRunLoop ().offerFrame (&view, loop); }},
+	    {"lent by the controller side, whose editor's frame has one",
+	     [&] (Linux::IRunLoop* loop) {
+		     peer.handler.lendRunLoop (controllerRunLoop);
+		     controllerRunLoop->offerFrame (&view, loop);
 	     }},
 	};
 	for (const auto& c : cases)
 	{
 		SCOPED_TRACE (c.name);
-		Linux::HostRunLoop::instance ().reset ();
 		peer.receiver.events.clear ();
 		connect (1);
 		handler->onActivate (setup);
@@ -295,12 +299,44 @@ TEST_F (DataExchangeTest, WithoutRunLoopNothingArrivesUntilTheHostOffersOne)
 		EXPECT_FALSE (publish (2)) << "the only block waits for a timer";
 		EXPECT_EQ (received (), Events {"opened 7 40"});
 
-		c.offer (*handler, &runLoop);
+		c.offer (&runLoop);
 		ASSERT_EQ (runLoop.timers.size (), 1u);
 		runLoop.pump ();
 		EXPECT_EQ (received (), (Events {"opened 7 40", blockEvent (1)}));
 		handler.reset ();
 		EXPECT_TRUE (runLoop.timers.empty ());
+		controllerRunLoop->withdrawFrame (&view);
+	}
+}
+
+TEST_F (DataExchangeTest, TimerMovesWithTheInstanceRunLoopAndLeavesAWithdrawnFrameAtOnce)
+{
+	sdktest::FakeRunLoop frameRunLoop;
+	int view = 0;
+	host.runLoop = &runLoop;
+	connect (1);
+	handler->onActivate (setup);
+	ASSERT_EQ (runLoop.timers.size (), 1u);
+
+	struct Step
+	{
+		const char* name;
+		std::function<void ()> action;
+		size_t onContextLoop, onFrameLoop;
+	};
+	const Step steps[] = {
+	    {"frame offered", [&] { handler->instanceRunLoop ().offerFrame (&view, &frameRunLoop); }, 0, 1},
+	    {"frame withdrawn", [&] { handler->instanceRunLoop ().withdrawFrame (&view); }, 1, 0},
+	    {"context gone", [&] { handler->setRunLoop (nullptr); }, 0, 0},
+	    {"frame offered again", [&] { handler->instanceRunLoop ().offerFrame (&view, &frameRunLoop); }, 0, 1},
+	    {"deactivated", [&] { handler->onDeactivate (); }, 0, 0},
+	};
+	for (const auto& step : steps)
+	{
+		SCOPED_TRACE (step.name);
+		step.action ();
+		EXPECT_EQ (runLoop.timers.size (), step.onContextLoop);
+		EXPECT_EQ (frameRunLoop.timers.size (), step.onFrameLoop);
 	}
 }
 

@@ -196,11 +196,11 @@ TEST_F (PluginFactoryTest, HostContextHandsItsRunLoopToTheModule)
 	sdktest::FakeHostContext context;
 	ASSERT_EQ (factory->setHostContext (&context), kResultOk);
 	EXPECT_EQ (factory->getHostContext (), &context);
-	EXPECT_EQ (Linux::HostRunLoop::instance ().get (), nullptr);
+	EXPECT_EQ (Linux::HostRunLoop::instance ().get ().get (), nullptr);
 
 	context.runLoop = &runLoop;
 	ASSERT_EQ (factory->setHostContext (&context), kResultOk);
-	EXPECT_EQ (Linux::HostRunLoop::instance ().get (), &runLoop);
+	EXPECT_EQ (Linux::HostRunLoop::instance ().get ().get (), &runLoop);
 	EXPECT_EQ (factory->setHostContext (nullptr), kResultOk);
 }
 

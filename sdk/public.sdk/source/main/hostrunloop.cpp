@@ -2,10 +2,6 @@
 
 #include "public.sdk/source/main/moduleinit.h"
 
-#include "pluginterfaces/base/funknown.h"
-
-#include <algorithm>
-
 namespace Steinberg {
 namespace Linux {
 
@@ -32,35 +28,36 @@ bool HostRunLoop::offer (FUnknown* context)
 
 void HostRunLoop::set (IRunLoop* newRunLoop)
 {
-	if (!newRunLoop || newRunLoop == runLoop)
+	if (!newRunLoop)
 		return;
 	newRunLoop->addRef ();
-	if (runLoop)
-		runLoop->release ();
-	runLoop = newRunLoop;
-	// A listener may remove itself while being told.
-	const auto toTell = listeners;
-	for (auto* listener : toTell)
-		if (std::find (listeners.begin (), listeners.end (), listener) != listeners.end ())
-			listener->onHostRunLoop (runLoop);
+	IRunLoop* previous = nullptr;
+	{
+		std::lock_guard<std::mutex> guard (lock);
+		previous = runLoop;
+		runLoop = newRunLoop;
+	}
+	// Released outside the lock: the host's release may do anything.
+	if (previous)
+		previous->release ();
+}
+
+IPtr<IRunLoop> HostRunLoop::get () const
+{
+	std::lock_guard<std::mutex> guard (lock);
+	return IPtr<IRunLoop> (runLoop);
 }
 
 void HostRunLoop::reset ()
 {
-	if (runLoop)
-		runLoop->release ();
-	runLoop = nullptr;
-}
-
-void HostRunLoop::addListener (Listener* listener)
-{
-	if (listener && std::find (listeners.begin (), listeners.end (), listener) == listeners.end ())
-		listeners.push_back (listener);
-}
-
-void HostRunLoop::removeListener (Listener* listener)
-{
-	listeners.erase (std::remove (listeners.begin (), listeners.end (), listener), listeners.end ());
+	IRunLoop* previous = nullptr;
+	{
+		std::lock_guard<std::mutex> guard (lock);
+		previous = runLoop;
+		runLoop = nullptr;
+	}
+	if (previous)
+		previous->release ();
 }
 
 namespace {

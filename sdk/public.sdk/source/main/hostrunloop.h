@@ -1,12 +1,13 @@
-// The host's run loop (Linux), as the module last saw it. Hosts offer it in different places
-// (the factory's host context, a component's host context, an editor's plug frame); whoever
-// receives one of those hands it here, and code that needs a timer takes it from here, now or
-// when it arrives later. Main thread only.
+// The module's run loop: the one the host offers through the factory's host context
+// (IPluginFactory3::setHostContext), for the module as a whole. Instances fall back to it when
+// they were given none of their own (see InstanceRunLoop); nothing else is kept here, so an
+// editor's per-window run loop never reaches another instance. Any thread: guarded by a lock.
 #pragma once
 
+#include "pluginterfaces/base/smartpointer.h"
 #include "pluginterfaces/gui/iplugview.h"
 
-#include <vector>
+#include <mutex>
 
 namespace Steinberg {
 namespace Linux {
@@ -14,32 +15,21 @@ namespace Linux {
 class HostRunLoop
 {
 public:
-	// Told when a run loop becomes available (or changes).
-	struct Listener
-	{
-		virtual void onHostRunLoop (IRunLoop* runLoop) = 0;
-
-	protected:
-		~Listener () = default;
-	};
-
 	static HostRunLoop& instance ();
 
 	// Keeps the run loop that context answers (as IRunLoop); returns true when it answered.
+	// A context without one leaves the kept run loop as it is.
 	bool offer (FUnknown* context);
-	// Keeps runLoop (a reference is held) and tells the listeners; null is ignored.
+	// Keeps runLoop (a reference is held); null is ignored.
 	void set (IRunLoop* runLoop);
-	IRunLoop* get () const { return runLoop; }
+	IPtr<IRunLoop> get () const;
 	// Releases the run loop; done at module exit.
 	void reset ();
 
-	void addListener (Listener* listener);
-	void removeListener (Listener* listener);
-
 private:
 	HostRunLoop () = default;
-	IRunLoop* runLoop = nullptr;
-	std::vector<Listener*> listeners;
+	mutable std::mutex lock;
+	IRunLoop* runLoop = nullptr; // one reference held
 };
 
 } // namespace Linux

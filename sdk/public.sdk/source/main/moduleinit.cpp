@@ -1,5 +1,7 @@
 #include "public.sdk/source/main/moduleinit.h"
 
+#include "base/source/updatehandler.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -60,6 +62,10 @@ ModuleTerminator::ModuleTerminator (ModuleInitFunction&& func, ModuleInitPriorit
 
 bool InitModule ()
 {
+	// The SDK makes its singletons on first use, and the first registration of one is not
+	// synchronised: controllers created on several threads at once would both make the update
+	// handler. Make it here, while the host enters the module on one thread.
+	UpdateHandler::instance ();
 	runAll (initializers ());
 	return true;
 }

@@ -1,6 +1,6 @@
 #include "public.sdk/source/vst/utility/dataexchange.h"
 
-#include "public.sdk/source/main/hostrunloop.h"
+#include "public.sdk/source/main/instancerunloop.h"
 
 #include "pluginterfaces/base/smartpointer.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
@@ -21,6 +21,9 @@ constexpr const char* kQueueClosedMessage = "DataExchangeQueueClosed";
 constexpr const char* kUserContextIDAttribute = "UserContextID";
 constexpr const char* kBlockSizeAttribute = "BlockSize";
 constexpr const char* kDataAttribute = "Data";
+// Our addition to the queue-opened message: the key of the processor side's run-loop holder,
+// so that the controller side can lend it its own run loop (see DataExchangeReceiverHandler).
+constexpr const char* kRunLoopKeyAttribute = "RunLoopKey";
 
 // How often the main thread sends the blocks the audio thread has filled.
 constexpr Linux::TimerInterval kDrainIntervalMilliseconds = 10;
@@ -186,16 +189,22 @@ private:
 
 } // namespace
 
-struct DataExchangeHandler::Impl : Linux::HostRunLoop::Listener
+struct DataExchangeHandler::Impl : Linux::InstanceRunLoop::Listener
 {
 	enum class Mode { Closed, Native, Messages };
 
 	Impl (IAudioProcessor* processorIn, ConfigCallback callbackIn)
-	: processor (processorIn), callback (std::move (callbackIn))
+	: processor (processorIn), callback (std::move (callbackIn)), runLoops (Linux::InstanceRunLoop::create ())
 	{
+		runLoops->addListener (this);
 	}
 
-	virtual ~Impl () { closeQueue (); }
+	virtual ~Impl ()
+	{
+		closeQueue ();
+		runLoops->removeListener (this);
+		stopTimer ();
+	}
 
 	//--- main thread
 	void openQueue (const ProcessSetup& setup, bool forceMessages);
@@ -205,13 +214,14 @@ struct DataExchangeHandler::Impl : Linux::HostRunLoop::Listener
 	void startTimer ();
 	void stopTimer ();
 	void sendQueueMessage (const char* messageID, bool withBlockSize);
-	// Only told while waiting for a timer.
-	void onHostRunLoop (Linux::IRunLoop* newRunLoop) override
+	// The timer moves with the instance's run loop, and stops while it has none.
+	void onInstanceRunLoopChanged (Linux::IRunLoop* newRunLoop) override
 	{
-		if (!timer)
-			useRunLoop (newRunLoop);
+		if (timer && timerRunLoop.get () == newRunLoop)
+			return;
+		stopTimer ();
+		startTimer ();
 	}
-	void useRunLoop (Linux::IRunLoop* newRunLoop);
 
 	//--- audio thread
 	DataExchangeBlock currentOrNewBlock ();
@@ -223,7 +233,7 @@ struct DataExchangeHandler::Impl : Linux::HostRunLoop::Listener
 	IPtr<IConnectionPoint> connection;
 	IPtr<IHostApplication> hostApp;
 	IPtr<IDataExchangeHandler> hostHandler;
-	IPtr<Linux::IRunLoop> runLoop;
+	std::shared_ptr<Linux::InstanceRunLoop> runLoops;
 	IPtr<IDataExchangeHandler> queueHandler; // the host handler that holds the open native queue
 
 	std::atomic<Mode> mode {Mode::Closed};
@@ -238,9 +248,8 @@ struct DataExchangeHandler::Impl : Linux::HostRunLoop::Listener
 	std::unique_ptr<MessageQueue> messages;
 	uint32 currentIndex {kNoIndex}; // audio thread only
 	uint32 spareIndex {kNoIndex};   // a discarded block kept by the audio thread
-	Linux::IRunLoop* timerRunLoop {nullptr};
+	IPtr<Linux::IRunLoop> timerRunLoop;
 	DrainTimer* timer {nullptr};
-	bool listening {false};
 };
 
 namespace {
@@ -297,9 +306,6 @@ void DataExchangeHandler::Impl::openMessageQueue (const Config& config)
 	spareIndex = kNoIndex;
 	mode.store (Mode::Messages, std::memory_order_release);
 	sendQueueMessage (kQueueOpenedMessage, true);
-
-	if (!runLoop)
-		useRunLoop (Linux::HostRunLoop::instance ().get ());
 	startTimer ();
 }
 
@@ -325,11 +331,6 @@ void DataExchangeHandler::Impl::closeQueue ()
 		currentIndex = kNoIndex;
 		spareIndex = kNoIndex;
 	}
-	if (listening)
-	{
-		Linux::HostRunLoop::instance ().removeListener (this);
-		listening = false;
-	}
 }
 
 void DataExchangeHandler::Impl::sendQueueMessage (const char* messageID, bool withBlockSize)
@@ -341,7 +342,10 @@ void DataExchangeHandler::Impl::sendQueueMessage (const char* messageID, bool wi
 		return;
 	message->getAttributes ()->setInt (kUserContextIDAttribute, userContextID);
 	if (withBlockSize && messages)
+	{
 		message->getAttributes ()->setInt (kBlockSizeAttribute, messages->blockSize);
+		message->getAttributes ()->setInt (kRunLoopKeyAttribute, static_cast<int64> (runLoops->key ()));
+	}
 	connection->notify (message);
 }
 
@@ -369,43 +373,22 @@ void DataExchangeHandler::Impl::drain ()
 	}
 }
 
-void DataExchangeHandler::Impl::useRunLoop (Linux::IRunLoop* newRunLoop)
-{
-	if (!newRunLoop || newRunLoop == runLoop.get ())
-		return;
-	const bool timerRunning = timer != nullptr;
-	stopTimer ();
-	runLoop = newRunLoop;
-	if (timerRunning || mode.load (std::memory_order_acquire) == Mode::Messages)
-		startTimer ();
-}
-
 void DataExchangeHandler::Impl::startTimer ()
 {
 	if (timer || mode.load (std::memory_order_acquire) != Mode::Messages)
 		return;
-	if (runLoop)
+	// Without a run loop the queue waits: the instance's holder tells when one comes.
+	Linux::IRunLoop* runLoop = runLoops->get ();
+	if (!runLoop)
+		return;
+	auto* newTimer = new DrainTimer (this);
+	if (runLoop->registerTimer (newTimer, kDrainIntervalMilliseconds) == kResultOk)
 	{
-		auto* newTimer = new DrainTimer (this);
-		if (runLoop->registerTimer (newTimer, kDrainIntervalMilliseconds) == kResultOk)
-		{
-			timer = newTimer;
-			timerRunLoop = runLoop.get ();
-			if (listening)
-			{
-				Linux::HostRunLoop::instance ().removeListener (this);
-				listening = false;
-			}
-			return;
-		}
-		newTimer->release ();
+		timer = newTimer;
+		timerRunLoop = runLoop;
+		return;
 	}
-	// No run loop yet: wait until the host offers one.
-	if (!listening)
-	{
-		Linux::HostRunLoop::instance ().addListener (this);
-		listening = true;
-	}
+	newTimer->release ();
 }
 
 void DataExchangeHandler::Impl::stopTimer ()
@@ -517,11 +500,7 @@ void DataExchangeHandler::onConnect (IConnectionPoint* other, FUnknown* hostCont
 	impl->connection = other;
 	impl->hostApp = queryFrom<IHostApplication> (hostContext);
 	impl->hostHandler = queryFrom<IDataExchangeHandler> (hostContext);
-	if (auto offered = queryFrom<Linux::IRunLoop> (hostContext))
-	{
-		Linux::HostRunLoop::instance ().set (offered);
-		impl->useRunLoop (offered);
-	}
+	impl->runLoops->setContext (hostContext);
 }
 
 void DataExchangeHandler::onDisconnect (IConnectionPoint* other)
@@ -547,7 +526,12 @@ bool DataExchangeHandler::discardCurrentBlock () { return impl->discardCurrent (
 void DataExchangeHandler::enable (bool state) { impl->enabled.store (state, std::memory_order_relaxed); }
 bool DataExchangeHandler::isEnabled () const { return impl->enabled.load (std::memory_order_relaxed); }
 
-void DataExchangeHandler::setRunLoop (Linux::IRunLoop* runLoop) { impl->useRunLoop (runLoop); }
+void DataExchangeHandler::setRunLoop (Linux::IRunLoop* runLoop)
+{
+	impl->runLoops->setContextRunLoop (runLoop);
+}
+
+Linux::InstanceRunLoop& DataExchangeHandler::instanceRunLoop () const { return *impl->runLoops; }
 
 bool DataExchangeHandler::isNativeQueueOpen () const
 {
@@ -566,7 +550,36 @@ DataExchangeReceiverHandler::DataExchangeReceiverHandler (IDataExchangeReceiver*
 {
 }
 
-DataExchangeReceiverHandler::~DataExchangeReceiverHandler () noexcept = default;
+DataExchangeReceiverHandler::~DataExchangeReceiverHandler () noexcept
+{
+	for (auto& queue : openQueues)
+		if (queue.follower)
+			queue.follower->follow (nullptr);
+}
+
+void DataExchangeReceiverHandler::lendRunLoop (std::shared_ptr<Linux::InstanceRunLoop> runLoop)
+{
+	lent = std::move (runLoop);
+	for (auto& queue : openQueues)
+		if (queue.follower)
+			queue.follower->follow (lent);
+}
+
+void DataExchangeReceiverHandler::findFollower (OpenQueue& queue, IAttributeList* attributes)
+{
+	// Only a holder of this process is found: a key from elsewhere names nothing here.
+	int64 key = 0;
+	std::shared_ptr<Linux::InstanceRunLoop> follower;
+	if (attributes->getInt (kRunLoopKeyAttribute, key) == kResultOk)
+		follower = Linux::InstanceRunLoop::find (static_cast<uint64> (key));
+	if (follower == queue.follower)
+		return;
+	if (queue.follower)
+		queue.follower->follow (nullptr);
+	queue.follower = std::move (follower);
+	if (queue.follower && lent)
+		queue.follower->follow (lent);
+}
 
 bool DataExchangeReceiverHandler::onMessage (IMessage* msg)
 {
@@ -586,7 +599,7 @@ bool DataExchangeReceiverHandler::onMessage (IMessage* msg)
 		return true;
 	const auto context = static_cast<DataExchangeUserContextID> (contextValue);
 	auto queue = std::find_if (openQueues.begin (), openQueues.end (),
-	                           [context] (const auto& entry) { return entry.first == context; });
+	                           [context] (const OpenQueue& entry) { return entry.context == context; });
 
 	if (opened)
 	{
@@ -596,9 +609,10 @@ bool DataExchangeReceiverHandler::onMessage (IMessage* msg)
 			return true;
 		const auto size = static_cast<uint32> (blockSize);
 		if (queue != openQueues.end ())
-			queue->second = size;
+			queue->blockSize = size;
 		else
-			openQueues.emplace_back (context, size);
+			queue = openQueues.insert (openQueues.end (), OpenQueue {context, size, nullptr});
+		findFollower (*queue, attributes);
 		TBool dispatchOnBackgroundThread = false;
 		if (receiver)
 			receiver->queueOpened (context, size, dispatchOnBackgroundThread);
@@ -608,7 +622,10 @@ bool DataExchangeReceiverHandler::onMessage (IMessage* msg)
 	{
 		if (queue == openQueues.end ())
 			return true;
+		const auto follower = std::move (queue->follower);
 		openQueues.erase (queue);
+		if (follower)
+			follower->follow (nullptr);
 		if (receiver)
 			receiver->queueClosed (context);
 		return true;
@@ -617,7 +634,7 @@ bool DataExchangeReceiverHandler::onMessage (IMessage* msg)
 	const void* data = nullptr;
 	uint32 size = 0;
 	if (queue == openQueues.end () || attributes->getBinary (kDataAttribute, data, size) != kResultOk ||
-	    !data || size != queue->second)
+	    !data || size != queue->blockSize)
 		return true;
 	DataExchangeBlock received {const_cast<void*> (data), size, 0};
 	if (receiver)

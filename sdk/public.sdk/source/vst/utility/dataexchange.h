@@ -4,6 +4,8 @@
 // "DataExchange", "DataExchangeQueueClosed"), sent by a timer on the host's run loop.
 #pragma once
 
+#include "public.sdk/source/main/instancerunloop.h"
+
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstdataexchange.h"
@@ -66,10 +68,12 @@ public:
 	void enable (bool state);
 	bool isEnabled () const;
 
-	// Main thread: a run loop for the message fallback's timer, for hosts that offer it only
-	// later (for instance through an editor's plug frame). Run loops handed to
-	// Linux::HostRunLoop reach the handler by themselves.
+	// Main thread: the message fallback's timer runs on this instance's run loop: the one of
+	// the host context given to onConnect, or one handed over here later, else the run loop
+	// the connected controller side lends (an editor's, see DataExchangeReceiverHandler), else
+	// the module's. Without any the queue waits, and its timer moves whenever that changes.
 	void setRunLoop (Linux::IRunLoop* runLoop);
+	Linux::InstanceRunLoop& instanceRunLoop () const;
 
 	// Which road the open queue takes (for diagnostics and tests).
 	bool isNativeQueueOpen () const;
@@ -94,9 +98,24 @@ public:
 	// the queue announced, is dropped).
 	bool onMessage (IMessage* msg);
 
+	// Main thread: the controller's instance run loop. While a queue of a processor in this
+	// process is open, that processor's message timer follows it when the processor has no run
+	// loop of its own, so hosts that offer a run loop only through an editor's plug frame
+	// (Ardour) still get the blocks while an editor is open.
+	void lendRunLoop (std::shared_ptr<Linux::InstanceRunLoop> runLoop);
+
 private:
+	struct OpenQueue
+	{
+		DataExchangeUserContextID context;
+		uint32 blockSize;
+		std::shared_ptr<Linux::InstanceRunLoop> follower; // the processor side's holder
+	};
+	void findFollower (OpenQueue& queue, IAttributeList* attributes);
+
 	IDataExchangeReceiver* receiver;
-	std::vector<std::pair<DataExchangeUserContextID, uint32>> openQueues; // context id, block size
+	std::vector<OpenQueue> openQueues;
+	std::shared_ptr<Linux::InstanceRunLoop> lent;
 };
 
 } // namespace Vst
