@@ -7,6 +7,7 @@ packages=(
   googletest libgtest-dev libgmock-dev
   juce-modules-source-data
   libcairo2-dev libpango1.0-dev libx11-dev libxtst-dev libpng-dev rapidjson-dev fontconfig
+  libxcb1-dev libxkbcommon-x11-dev
   libwxgtk3.2-dev
   xvfb xauth x11-apps xdotool fonts-liberation2
   tar

@@ -103,6 +103,15 @@ void CFrame::setFocusView(CView* view)
 	// looseFocus may have moved the focus on.
 	if (view && focusView == view)
 		view->takeFocus();
+	// The window takes the keyboard only while a view (a text edit) has the
+	// focus, so the host keeps its shortcuts otherwise.
+	if (platformFrame)
+	{
+		if (focusView)
+			platformFrame->takeFocus();
+		else if (old)
+			platformFrame->releaseFocus();
+	}
 }
 
 //--- modal view --------------------------------------------------------------

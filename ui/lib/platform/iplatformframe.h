@@ -66,8 +66,11 @@ public:
 		return false;
 	}
 	virtual bool hideTooltip() { return false; }
-	// Asks for the keyboard focus of the window system.
+	// Asks for the keyboard focus of the window system (a view took the focus).
 	virtual bool takeFocus() { return false; }
+	// Gives the keyboard back to where it was before takeFocus (no view has
+	// the focus any more).
+	virtual bool releaseFocus() { return false; }
 	// Called by the frame when it closes; the platform stops calling back.
 	virtual void onFrameClosed() {}
 };
