@@ -9,3 +9,8 @@ add_library(hallmere_controller STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ReverbController.cpp)
 target_link_libraries(hallmere_controller PUBLIC hallmere_params hallmere_processor_state hallmere_registry vst3sdk
   PRIVATE project_warnings)
+
+# The editor's custom slider and its view creator. An object library, so the creator's
+# registration from a static initialiser is linked into whatever uses it.
+add_library(hallmere_editor_views OBJECT ${CMAKE_CURRENT_LIST_DIR}/MyControl.cpp)
+target_link_libraries(hallmere_editor_views PUBLIC vstgui_uidescription PRIVATE project_warnings)
