@@ -7,7 +7,7 @@
 
 #include "tests/host/RunLoop.h"
 #include "tests/host/XvfbDisplay.h"
-#include "tests/ui/UiTestSupport.h"
+#include "tests/ui/lib/UiTestSupport.h"
 #include "ui/lib/cvstguitimer.h"
 #include "ui/platform/x11/x11connection.h"
 #include "ui/platform/x11/x11frame.h"
