@@ -23,15 +23,19 @@ hallmere_vst3_module(Hallmere_2_NUVO)
 # the editor's views come as objects so that their creators' static registration is linked in.
 target_link_libraries(Hallmere_2_NUVO PRIVATE hallmere_processor hallmere_controller hallmere_editor_views
   project_warnings)
+# The editor's pictures, drawn by the build (resources/), compiled in as the resource table.
+target_link_libraries(Hallmere_2_NUVO PRIVATE hallmere_editor_bitmaps)
 set_target_properties(Hallmere_2_NUVO PROPERTIES
   OUTPUT_NAME Hallmere_2_NUVO
   SUFFIX .so
   LIBRARY_OUTPUT_DIRECTORY ${HALLMERE_BUNDLE_DIR}/Contents/x86_64-linux)
 
 # The bundle's resources beside the module: the editor description (read from this folder each
-# time an editor opens), the module information and the snapshots.
+# time an editor opens), the module information and the snapshots, which the build draws with
+# the editor's pictures (resources/).
 set(bundle_resources ${HALLMERE_BUNDLE_DIR}/Contents/Resources)
 set(snapshot_base 0CC5AD9220625BE2849759941E4717E7_snapshot)
+set(drawn_snapshots ${CMAKE_BINARY_DIR}/resources/Snapshots)
 set(bundle_copy_commands
   COMMAND ${CMAKE_COMMAND} -E make_directory ${bundle_resources}/Snapshots
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/resources/editor.uidesc
@@ -39,9 +43,10 @@ set(bundle_copy_commands
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/resources/moduleinfo.json
           ${bundle_resources}/moduleinfo.json
   COMMAND ${CMAKE_COMMAND} -E copy_if_different
-          ${PROJECT_SOURCE_DIR}/resources/Snapshots/${snapshot_base}.png
-          ${PROJECT_SOURCE_DIR}/resources/Snapshots/${snapshot_base}_2.0x.png
+          ${drawn_snapshots}/${snapshot_base}.png
+          ${drawn_snapshots}/${snapshot_base}_2.0x.png
           ${bundle_resources}/Snapshots/)
 add_custom_target(hallmere_bundle ALL ${bundle_copy_commands}
   DEPENDS Hallmere_2_NUVO
   COMMENT "Assembling Hallmere_2_NUVO.vst3")
+add_dependencies(hallmere_bundle hallmere_editor_art)

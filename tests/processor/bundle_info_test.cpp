@@ -184,8 +184,8 @@ TEST_F(BundleTest, BundleCarriesBothSnapshotImages)
         uint32 width, height;
     };
     const Snapshot snapshots[] = {
-        {"0CC5AD9220625BE2849759941E4717E7_snapshot.png", 564, 475},
-        {"0CC5AD9220625BE2849759941E4717E7_snapshot_2.0x.png", 1128, 950},
+        {"0CC5AD9220625BE2849759941E4717E7_snapshot.png", 140, 89},
+        {"0CC5AD9220625BE2849759941E4717E7_snapshot_2.0x.png", 280, 178},
     };
     for (const auto& snapshot : snapshots) {
         const std::string path = module->bundlePath() + "/Contents/Resources/Snapshots/" + snapshot.file;

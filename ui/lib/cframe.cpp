@@ -102,15 +102,17 @@ void CFrame::setFocusView(CView* view)
 		old->looseFocus();
 	// looseFocus may have moved the focus on.
 	if (view && focusView == view)
-		view->takeFocus();
-	// The window takes the keyboard only while a view (a text edit) has the
-	// focus, so the host keeps its shortcuts otherwise.
-	if (platformFrame)
 	{
-		if (focusView)
+		// Keys reach a view only while the window has the keyboard.
+		if (platformFrame)
 			platformFrame->takeFocus();
-		else if (old)
-			platformFrame->releaseFocus();
+		view->takeFocus();
+	}
+	// The window gives the keyboard back to the host once no view has the focus,
+	// so the host keeps its shortcuts otherwise.
+	else if (!focusView && old && platformFrame)
+	{
+		platformFrame->releaseFocus();
 	}
 }
 

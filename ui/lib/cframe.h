@@ -55,7 +55,8 @@ public:
 	// Resizes the frame (and its window).
 	bool setSize(CCoord width, CCoord height);
 
-	//--- focus
+	//--- focus: the focus view gets the keyboard events; giving a view the
+	// focus asks the platform for the window's keyboard focus.
 	void setFocusView(CView* view);
 	CView* getFocusView() const { return focusView; }
 

@@ -27,10 +27,16 @@ public:
 	}
 	double getScaleFactor() const override { return 2.; }
 	void onFrameClosed() override { closed = true; }
+	bool takeFocus() override
+	{
+		++focusRequests;
+		return true;
+	}
 
 	std::vector<CRect> invalid;
 	CRect frameSize;
 	bool closed{false};
+	int focusRequests{0};
 };
 
 class FakeFactory : public IPlatformFrameFactory
@@ -79,6 +85,9 @@ TEST(PlatformFrame, OpenForwardsRedrawsAndEvents)
 	factory.callback->platformDrawRect(context, CRect(0, 0, 100, 50));
 	EXPECT_TRUE(near(context->getPointColor({15, 15}), kWhiteCColor));
 	EXPECT_TRUE(near(context->getPointColor({5, 5}), kBlackCColor));
+
+	frame->setFocusView(view);
+	EXPECT_EQ(factory.platform->focusRequests, 1) << "keys need the window's keyboard focus";
 
 	frame->setSize(120, 60);
 	EXPECT_EQ(factory.platform->frameSize, CRect(0, 0, 120, 60));
