@@ -5,18 +5,13 @@
 #include "public.sdk/source/main/modulepath.h"
 #include "ui/lib/resources.h"
 
-#if __has_include("resources/EditorBitmaps.h")
 #include "resources/EditorBitmaps.h"
-#define HALLMERE_HAS_EDITOR_BITMAPS 1
-#endif
 
 namespace {
 
 Steinberg::ModuleInitializer editorResources([] {
     VSTGUI::setResourceFolder(Steinberg::getBundleResourcesPath());
-#ifdef HALLMERE_HAS_EDITOR_BITMAPS
     VSTGUI::setEmbeddedResources(kEditorBitmaps, kEditorBitmapCount);
-#endif
 });
 
 Steinberg::ModuleTerminator editorResourcesEnd([] {
