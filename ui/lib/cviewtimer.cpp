@@ -8,8 +8,10 @@ SharedPointer<CVSTGUITimer> makeViewTimer(const CView* view, CVSTGUITimer::Callb
                                           uint32_t fireTime, bool doStart)
 {
 	IPlatformTimerFactory* factory = &getCurrentPlatformTimerFactory();
+	// A frame left on the process default would hide an outer scope.
 	if (view)
-		if (auto* frame = view->getFrame(); frame && frame->getPlatformTimerFactory())
+		if (auto* frame = view->getFrame(); frame && frame->getPlatformTimerFactory() &&
+		                                    frame->getPlatformTimerFactory() != &getDefaultPlatformTimerFactory())
 			factory = frame->getPlatformTimerFactory();
 	PlatformTimerFactoryScope scope(factory);
 	return makeOwned<CVSTGUITimer>(std::move(callback), fireTime, doStart);

@@ -347,7 +347,7 @@ void GenericOptionMenu::draw(CDrawContext* context)
 		const CCoord scale = listRect.getHeight() / getContentHeight();
 		const CCoord barTop = listRect.top + scrollOffset * scale;
 		context->setDrawMode(kAliasing);
-		context->setFillColor(theme.separatorColor);
+		context->setFillColor(theme.scrollBarColor);
 		context->drawRect(CRect(listRect.right - kScrollBarWidth - 1., barTop, listRect.right - 1.,
 		                        barTop + listRect.getHeight() * scale),
 		                  kDrawFilled);

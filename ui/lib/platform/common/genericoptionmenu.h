@@ -28,6 +28,7 @@ struct GenericOptionMenuTheme
 	CColor titleTextColor{150, 150, 150, 255};
 	CColor separatorColor{100, 100, 100, 255};
 	CColor frameColor{100, 100, 100, 255};
+	CColor scrollBarColor{150, 150, 150, 255};
 	CCoord itemHeight{18.};
 	// Space between the box's edge and its first and last row.
 	CCoord padding{4.};
