@@ -142,6 +142,39 @@ TEST_F(RunLoopFixture, WatchedDescriptorsCallBackWhenReadableUntilUnwatched)
 	::close(fds[1]);
 }
 
+TEST_F(RunLoopFixture, EverythingMovesWhenTheInstanceGetsAnotherRunLoop)
+{
+	int fired = 0;
+	auto timer = makeTimer([&](CVSTGUITimer*) { ++fired; }, 25);
+	int fds[2];
+	ASSERT_EQ(::pipe(fds), 0);
+	int reads = 0;
+	ASSERT_TRUE(loop->watch(fds[0], [&] {
+		char byte;
+		if (::read(fds[0], &byte, 1) == 1)
+			++reads;
+	}));
+
+	Steinberg::IPtr<vst3host::RunLoop> next(Steinberg::owned(new vst3host::RunLoop));
+	loop->moveTo(next);
+	EXPECT_EQ(host->timerCount() + host->eventHandlerCount(), 0u) << "left behind on the old loop";
+	EXPECT_EQ(next->timerCount(), 1u);
+	EXPECT_EQ(next->eventHandlerCount(), 1u);
+	next->advance(100);
+	EXPECT_EQ(fired, 4);
+	ASSERT_EQ(::write(fds[1], "x", 1), 1);
+	EXPECT_EQ(next->pumpEvents(), 1);
+	EXPECT_EQ(reads, 1);
+
+	// No run loop at all: everything stops.
+	loop->moveTo(nullptr);
+	EXPECT_TRUE(loop->isClosed());
+	EXPECT_EQ(next->timerCount() + next->eventHandlerCount(), 0u);
+	timer = nullptr;
+	::close(fds[0]);
+	::close(fds[1]);
+}
+
 TEST(X11RunLoop, NeedsAHostRunLoop)
 {
 	EXPECT_EQ(RunLoop::create(nullptr), nullptr);

@@ -532,9 +532,9 @@ TEST_F(X11FrameTest, AFocusedViewGetsTheKeyboardAndGivesItBack)
 	EXPECT_EQ(probe->keyPressesHeard(), 2) << "the host's shortcuts work again";
 }
 
-TEST_F(X11FrameTest, AnXEmbedEmbedderMapsTheWindowAndIsAskedForTheFocus)
+TEST_F(X11FrameTest, UnderAnXEmbedEmbedderTheWindowIsMappedAndTakesTheKeyboardItself)
 {
-	constexpr long kEmbeddedNotify = 0, kWindowActivate = 1, kRequestFocus = 3;
+	constexpr long kEmbeddedNotify = 0, kWindowActivate = 1, kFocusIn = 4;
 	const Window embedder = probe->createWindow(400, 300);
 	buildScene();
 	ASSERT_TRUE(openFrame(1., embedder));
@@ -543,13 +543,20 @@ TEST_F(X11FrameTest, AnXEmbedEmbedderMapsTheWindowAndIsAskedForTheFocus)
 
 	probe->sendXEmbed(window(), kEmbeddedNotify, static_cast<long>(embedder), 0);
 	probe->sendXEmbed(window(), kWindowActivate);
+	probe->sendXEmbed(window(), kFocusIn);
 	settle();
 	a->takesFocusOnClick = true;
 	probe->moveTo(window(), 40, 40);
 	probe->click(1);
 	settle();
 	ASSERT_EQ(frame->getFocusView(), a);
-	EXPECT_EQ(probe->xembedMessagesHeard(), (std::vector<long>{kRequestFocus}));
+	EXPECT_EQ(probe->inputFocus(), window());
+	EXPECT_TRUE(probe->xembedMessagesHeard().empty()) << "the embedder is not asked to move the focus";
+	probe->moveTo(embedder, 300, 250);
+	probe->tap(XK_5);
+	settle();
+	ASSERT_EQ(a->ofType(EventType::KeyDown).size(), 1u);
+	EXPECT_EQ(a->ofType(EventType::KeyDown)[0].character, U'5');
 	closeFrame();
 	probe->destroyWindow(embedder);
 }

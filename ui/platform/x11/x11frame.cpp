@@ -22,10 +22,8 @@ constexpr uint32_t kXEmbedVersion = 0;
 constexpr uint32_t kXEmbedMapped = 1;
 enum XEmbedMessage : uint32_t
 {
-	kXEmbedEmbeddedNotify = 0,
 	kXEmbedWindowActivate = 1,
 	kXEmbedWindowDeactivate = 2,
-	kXEmbedRequestFocus = 3,
 };
 
 constexpr uint32_t kBaseEventMask = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS |
@@ -279,18 +277,9 @@ bool Frame::takeFocus()
 	// Keys are selected only now: without a focused view they pass on to the
 	// host's windows, even while the pointer is over ours.
 	selectKeyboard(true);
-	if (embedder != 0)
-	{
-		// An XEmbed embedder moves the focus itself and forwards the keys.
-		xcb_client_message_event_t message{};
-		message.response_type = XCB_CLIENT_MESSAGE;
-		message.format = 32;
-		message.window = embedder;
-		message.type = connection->atom("_XEMBED");
-		message.data.data32[0] = lastEventTime;
-		message.data.data32[1] = kXEmbedRequestFocus;
-		xcb_send_event(c, 0, embedder, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
-	}
+	// The window takes the X focus itself, also under an XEmbed embedder: asking
+	// the embedder instead (REQUEST_FOCUS) makes some embedders (JUCE's) move the
+	// focus to a window of their own that never passes the keys on.
 	ReplyPtr<xcb_get_window_attributes_reply_t> attributes(
 	    xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
 	ReplyPtr<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
@@ -314,7 +303,7 @@ bool Frame::releaseFocus()
 	ReplyPtr<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 	wake();
 	const uint32_t giveTo = std::exchange(previousFocus, 0u);
-	if (!focus || focus->focus != window || embedder != 0)
+	if (!focus || focus->focus != window)
 		return true;
 	// The window that had the keyboard may be gone by now: that error is no fault.
 	auto cookie = xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_PARENT, giveTo, XCB_CURRENT_TIME);
@@ -379,7 +368,10 @@ void Frame::runTurn()
 void Frame::drawAndCopy()
 {
 	if (windowDestroyed || !backBuffer)
+	{
+		exposedRects.clear();
 		return;
+	}
 	if (!invalidRects.empty() && callback)
 	{
 		const auto rects = invalidRects.data();
@@ -568,7 +560,6 @@ void Frame::handleClientMessage(const xcb_generic_event_t& event)
 		return;
 	switch (message.data.data32[1])
 	{
-		case kXEmbedEmbeddedNotify: embedder = message.data.data32[3]; break;
 		case kXEmbedWindowActivate:
 			if (callback)
 				callback->platformOnActivate(true);

@@ -111,8 +111,6 @@ private:
 	bool keysSelected{false};
 	// The window that had the keyboard before a text edit took it.
 	uint32_t previousFocus{0};
-	// The XEmbed embedder, when the parent speaks XEmbed.
-	uint32_t embedder{0};
 	uint32_t lastEventTime{0};
 	CInvalidRectList invalidRects;
 	struct PixelRect

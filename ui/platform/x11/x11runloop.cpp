@@ -67,8 +67,12 @@ public:
 			return false;
 		}
 		handler = newHandler;
+		interval = fireTime;
 		return true;
 	}
+
+	Linux::ITimerHandler* getHandler() const { return handler; }
+	uint32_t getInterval() const { return interval; }
 
 	bool stop() override
 	{
@@ -102,6 +106,7 @@ private:
 	SharedPointer<RunLoop> loop;
 	IPlatformTimerCallback* callback;
 	IPtr<TimerHandler> handler;
+	uint32_t interval{0};
 };
 
 void PLUGIN_API RunLoop::TimerHandler::onTimer()
@@ -132,13 +137,19 @@ PlatformTimerPtr RunLoop::createTimer(IPlatformTimerCallback* callback)
 	return PlatformTimerPtr(new Timer(this, callback), false);
 }
 
+namespace {
+// An interval of 0 would ask some hosts to call us on every loop turn.
+Linux::TimerInterval hostInterval(uint32_t fireTime)
+{
+	return std::max<uint32_t>(fireTime, 1u);
+}
+} // namespace
+
 bool RunLoop::registerTimer(Timer* timer, Linux::ITimerHandler* handler, uint32_t fireTime)
 {
 	if (isClosed())
 		return false;
-	// An interval of 0 would ask some hosts to call us on every loop turn.
-	const Linux::TimerInterval interval = std::max<uint32_t>(fireTime, 1u);
-	if (host->registerTimer(handler, interval) != kResultOk)
+	if (host->registerTimer(handler, hostInterval(fireTime)) != kResultOk)
 		return false;
 	runningTimers.push_back(timer);
 	return true;
@@ -180,6 +191,39 @@ void RunLoop::unwatch(int fd)
 	handler->detach();
 	if (host)
 		host->unregisterEventHandler(handler);
+}
+
+void RunLoop::moveTo(Linux::IRunLoop* newHostRunLoop)
+{
+	if (isClosed() || newHostRunLoop == host)
+		return;
+	if (!newHostRunLoop)
+	{
+		close();
+		return;
+	}
+	IPtr<Linux::IRunLoop> old = host;
+	host = newHostRunLoop;
+	auto watched = std::move(watches);
+	watches.clear();
+	for (auto& w : watched)
+	{
+		old->unregisterEventHandler(w.handler);
+		if (host->registerEventHandler(w.handler, w.fd) == kResultOk)
+			watches.push_back(w);
+		else
+			w.handler->detach();
+	}
+	auto timers = std::move(runningTimers);
+	runningTimers.clear();
+	for (auto* timer : timers)
+	{
+		old->unregisterTimer(timer->getHandler());
+		if (host->registerTimer(timer->getHandler(), hostInterval(timer->getInterval())) == kResultOk)
+			runningTimers.push_back(timer);
+		else
+			timer->abandon();
+	}
 }
 
 void RunLoop::close()

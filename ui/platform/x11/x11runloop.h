@@ -36,6 +36,11 @@ public:
 	bool watch(int fd, std::function<void()> onReadable);
 	void unwatch(int fd);
 
+	// Moves every running timer and watch to another host run loop (the
+	// instance's run loop changed while the window is open); nullptr closes.
+	// What the new loop refuses stops.
+	void moveTo(Steinberg::Linux::IRunLoop* newHostRunLoop);
+
 	// Stops every timer and watch, releases the host's run loop; later starts and
 	// watches fail. Timers made here stay valid objects (they just never fire).
 	void close();
