@@ -103,6 +103,37 @@ TEST_F(EditorView, TreeFromTheBundlesDescriptionIsBoundToEveryParameterTag) {
     EXPECT_EQ(editor.editor->getBinding(AB)->getControls().size(), 2u);
 }
 
+TEST_F(EditorView, ViewNamesPlatformTypesAndSizeConstraints) {
+    struct NameCase {
+        const char* name;
+        bool editor;
+    };
+    for (const NameCase& c : {NameCase{"editor", true}, NameCase{"Editor", false}, NameCase{"editorial", false},
+                              NameCase{"", false}, NameCase{nullptr, false}}) {
+        SCOPED_TRACE(c.name ? c.name : "null");
+        IPlugView* view = editor.controller->createView(c.name);
+        EXPECT_EQ(view != nullptr, c.editor);
+        if (view)
+            view->release();
+    }
+    struct TypeCase {
+        const char* type;
+        tresult answer;
+    };
+    for (const TypeCase& c : {TypeCase{kPlatformTypeX11EmbedWindowID, kResultOk}, TypeCase{kPlatformTypeHWND, kResultFalse},
+                              TypeCase{kPlatformTypeNSView, kResultFalse}, TypeCase{nullptr, kResultFalse}}) {
+        SCOPED_TRACE(c.type ? c.type : "null");
+        EXPECT_EQ(editor.editor->isPlatformTypeSupported(c.type), c.answer);
+    }
+    EXPECT_EQ(editor.editor->canResize(), kResultFalse);
+    ViewRect wanted(10, 20, 900, 900);
+    EXPECT_EQ(editor.editor->checkSizeConstraint(&wanted), kResultTrue);
+    EXPECT_EQ(wanted.getWidth(), kWidth) << "the size is kept";
+    EXPECT_EQ(wanted.getHeight(), kHeight);
+    EXPECT_EQ(wanted.left, 10);
+    EXPECT_EQ(editor.editor->attached(nullptr, kPlatformTypeHWND), kResultFalse);
+}
+
 TEST_F(EditorView, ListsRunInStepsAndMenusListTheValueTexts) {
     auto* presets = dynamic_cast<COptionMenu*>(editor.view(46));
     ASSERT_NE(presets, nullptr);

@@ -281,6 +281,36 @@ TEST_F(EditorWindow, XTestInputGivesTheHostExactlyTheEditSequences) {
     }
 }
 
+TEST_F(EditorWindow, ContentScaleDoublesTheWindowAndItsPictures) {
+    PluginInstance& instance = addInstance();
+    auto frame = owned(new PlugFrame());
+    auto view = HostedEditor::create(*instance.controller());
+    ASSERT_TRUE(view);
+    IPlugViewContentScaleSupport* scaling = nullptr;
+    ASSERT_EQ(view->view().queryInterface(IPlugViewContentScaleSupport::iid, reinterpret_cast<void**>(&scaling)),
+              kResultOk);
+    EXPECT_EQ(scaling->setContentScaleFactor(0.f), kResultFalse);
+    ASSERT_EQ(scaling->setContentScaleFactor(2.f), kResultTrue);
+    EXPECT_EQ(view->size().getWidth(), 2 * kWidth) << "sizes are device pixels";
+    const auto parent = x->createParentWindow(2 * kWidth, 2 * kHeight);
+    ASSERT_EQ(view->open(frame, parent), kResultTrue);
+    settle(*frame);
+    const auto window = x->children(parent).at(0);
+    EXPECT_EQ(x->windowSize(window).width, 2 * kWidth);
+    EXPECT_EQ(x->windowSize(window).height, 2 * kHeight);
+    probe->capture(window).writePNG(editor_test::outputPath("window_screenshot_2x.png"));
+
+    // Back to 1x while open: the host is asked for the smaller size.
+    ASSERT_EQ(scaling->setContentScaleFactor(1.f), kResultTrue);
+    settle(*frame);
+    ASSERT_FALSE(frame->requestedSizes().empty());
+    EXPECT_EQ(frame->requestedSizes().back().getWidth(), kWidth);
+    EXPECT_EQ(x->windowSize(window).width, kWidth);
+    scaling->release();
+    view->close();
+    x->destroyWindow(parent);
+}
+
 TEST_F(EditorWindow, HostChangesMoveControlsAndSwapTemplatesAndMetersFollowTheAudio) {
     PluginInstance& instance = addInstance();
     auto frame = owned(new PlugFrame());
