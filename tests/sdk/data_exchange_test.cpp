@@ -338,6 +338,7 @@ TEST_F (DataExchangeTest, TimerMovesWithTheInstanceRunLoopAndLeavesAWithdrawnFra
 		EXPECT_EQ (runLoop.timers.size (), step.onContextLoop);
 		EXPECT_EQ (frameRunLoop.timers.size (), step.onFrameLoop);
 	}
+	handler.reset (); // before the frame's run loop goes
 }
 
 TEST_F (DataExchangeTest, RunLoopOfferedEarlierIsTakenAtActivation)

@@ -165,7 +165,10 @@ TEST_F (InstanceRunLoopTest, FollowerHearsItsUpstreamsFrameComeAndGo)
 
 	processor->setContextRunLoop (nullptr);
 	EXPECT_EQ (processor->get (), &frame);
-	processor->follow (nullptr);
+	const auto otherController = InstanceRunLoop::create ();
+	processor->stopFollowing (otherController.get ()); // not the one it follows: no change
+	EXPECT_EQ (processor->get (), &frame);
+	processor->stopFollowing (controller.get ());
 	EXPECT_EQ (processor->get (), nullptr);
 	EXPECT_EQ (timer.told.back (), nullptr);
 }

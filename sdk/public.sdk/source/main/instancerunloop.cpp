@@ -139,6 +139,12 @@ void InstanceRunLoop::follow (std::shared_ptr<InstanceRunLoop> newUpstream)
 	update ();
 }
 
+void InstanceRunLoop::stopFollowing (const InstanceRunLoop* followed)
+{
+	if (followed && upstream.get () == followed)
+		follow (nullptr);
+}
+
 void InstanceRunLoop::update ()
 {
 	IPtr<IRunLoop> next;

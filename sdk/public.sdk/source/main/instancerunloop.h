@@ -63,6 +63,8 @@ public:
 	// Follows another holder: while this one has neither a frame nor a context run loop, it uses
 	// upstream's run loop. Null stops following.
 	void follow (std::shared_ptr<InstanceRunLoop> upstream);
+	// Stops following upstream, if that is the holder followed now.
+	void stopFollowing (const InstanceRunLoop* upstream);
 
 	// The instance's run loop now (null: none); valid until the next change is announced.
 	IRunLoop* get () const { return current.get (); }

@@ -554,15 +554,21 @@ DataExchangeReceiverHandler::~DataExchangeReceiverHandler () noexcept
 {
 	for (auto& queue : openQueues)
 		if (queue.follower)
-			queue.follower->follow (nullptr);
+			queue.follower->stopFollowing (lent.get ());
 }
 
 void DataExchangeReceiverHandler::lendRunLoop (std::shared_ptr<Linux::InstanceRunLoop> runLoop)
 {
+	const auto previous = std::move (lent);
 	lent = std::move (runLoop);
 	for (auto& queue : openQueues)
-		if (queue.follower)
+	{
+		if (!queue.follower)
+			continue;
+		queue.follower->stopFollowing (previous.get ());
+		if (lent)
 			queue.follower->follow (lent);
+	}
 }
 
 void DataExchangeReceiverHandler::findFollower (OpenQueue& queue, IAttributeList* attributes)
@@ -575,7 +581,7 @@ void DataExchangeReceiverHandler::findFollower (OpenQueue& queue, IAttributeList
 	if (follower == queue.follower)
 		return;
 	if (queue.follower)
-		queue.follower->follow (nullptr);
+		queue.follower->stopFollowing (lent.get ());
 	queue.follower = std::move (follower);
 	if (queue.follower && lent)
 		queue.follower->follow (lent);
@@ -625,7 +631,7 @@ bool DataExchangeReceiverHandler::onMessage (IMessage* msg)
 		const auto follower = std::move (queue->follower);
 		openQueues.erase (queue);
 		if (follower)
-			follower->follow (nullptr);
+			follower->stopFollowing (lent.get ());
 		if (receiver)
 			receiver->queueClosed (context);
 		return true;
