@@ -108,12 +108,10 @@ void CFrame::setFocusView(CView* view)
 			platformFrame->takeFocus();
 		view->takeFocus();
 	}
-	// The window gives the keyboard back to the host once no view has the focus,
-	// so the host keeps its shortcuts otherwise.
+	// Without a focused view the window gives the keyboard back, so the host
+	// keeps its shortcuts.
 	else if (!focusView && old && platformFrame)
-	{
 		platformFrame->releaseFocus();
-	}
 }
 
 //--- modal view --------------------------------------------------------------

@@ -199,7 +199,7 @@ protected:
 		return true;
 	}
 
-	X11::Frame* platform() const { return dynamic_cast<X11::Frame*>(frame->getPlatformFrame()); }
+	X11::Frame* platform() const { return frame ? dynamic_cast<X11::Frame*>(frame->getPlatformFrame()) : nullptr; }
 	Window window() const { return platform() ? platform()->getWindow() : 0; }
 
 	void closeFrame()
@@ -217,6 +217,16 @@ protected:
 	{
 		probe->sync();
 		xvfb->settle(*host);
+		// The server serves its clients in any order: a request that waits for a
+		// reply on the window's own connection (here the pointer query) makes
+		// sure it has handled everything the window sent, before the probe
+		// looks or paints.
+		if (auto* x11 = platform())
+		{
+			CPoint ignored;
+			x11->getCurrentMousePosition(ignored);
+			xvfb->settle(*host);
+		}
 	}
 
 	void resetDrawCounts()

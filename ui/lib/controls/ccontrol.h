@@ -30,7 +30,9 @@ public:
 	         CBitmap* background = nullptr);
 	~CControl() noexcept override;
 
-	//--- value: kept inside min..max
+	//--- value: kept inside min..max. Setting it does not redraw: whoever sets
+	// it from outside calls invalid() (as the editor's binding does), so the
+	// value counts as shown.
 	virtual void setValue(float val);
 	virtual float getValue() const { return value; }
 	// 0..1 over the range; a value outside 0..1 is clamped first.
