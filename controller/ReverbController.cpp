@@ -1,6 +1,7 @@
 #include "controller/ReverbController.h"
 
 #include "controller/ControllerParameterTable.h"
+#include "controller/ReverbUIMessageController.h"
 #include "controller/ControllerParameters.h"
 #include "controller/genParameter.h"
 #include "processor/LiveProcessorRegistry.h"
@@ -132,6 +133,7 @@ tresult PLUGIN_API ReverbController::setState(IBStream* state) {
         if (!streamer.readInt8(byteOrder)) return kResultFalse;
         if (byteOrder != 0)
             for (TChar& unit : messageText) unit = static_cast<TChar>((unit >> 8 & 0xFF) | (unit << 8 & 0xFF00));
+        for (MessageController* messageController : messageControllers) messageController->refreshText();
         return kResultOk;
     });
 }
@@ -169,9 +171,24 @@ tresult PLUGIN_API ReverbController::setParamNormalized(ParamID id, ParamValue v
     });
 }
 
-IPlugView* PLUGIN_API ReverbController::createView(FIDString) {
-    // The editor window comes with the editor's own view layer.
-    return nullptr;
+IPlugView* PLUGIN_API ReverbController::createView(FIDString name) {
+    if (!name || std::strcmp(name, ViewType::kEditor) != 0) return nullptr;
+    try {
+        auto* editor = new VSTGUI::VST3Editor(this, "view", "editor.uidesc");
+        // The window runs on the run loop this instance was given (its frame's, in Ardour).
+        editor->setInstanceRunLoop(instanceRunLoop);
+        return editor;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+VSTGUI::IController* ReverbController::createSubController(VSTGUI::UTF8StringPtr name,
+                                                           const VSTGUI::IUIDescription*, VSTGUI::VST3Editor*) {
+    if (!name || std::strcmp(name, "MessageController") != 0) return nullptr;
+    auto* messageController = new MessageController(this);
+    registerMessageController(messageController);
+    return messageController;
 }
 
 tresult PLUGIN_API ReverbController::getMidiControllerAssignment(int32 busIndex, int16, CtrlNumber controllerNumber,
@@ -256,11 +273,11 @@ void ReverbController::mirrorProcessorState(float* processorState, float* applie
     }
 }
 
-void ReverbController::registerMessageController(ReverbUIMessageController* controller) {
+void ReverbController::registerMessageController(MessageController* controller) {
     messageControllers.push_back(controller);
 }
 
-void ReverbController::unregisterMessageController(ReverbUIMessageController* controller) {
+void ReverbController::unregisterMessageController(MessageController* controller) {
     const auto it = std::find(messageControllers.begin(), messageControllers.end(), controller);
     if (it != messageControllers.end()) messageControllers.erase(it);
 }

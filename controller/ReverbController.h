@@ -3,6 +3,7 @@
 // shown in the parameters, its own one-byte state, meters and the mirror of changes made
 // inside the processor.
 #include "controller/MeterDisplay.h"
+#include "ui/plugin-bindings/vst3editor.h"
 
 #include "pluginterfaces/vst/ivstdataexchange.h"
 #include "public.sdk/source/vst/utility/dataexchange.h"
@@ -11,15 +12,18 @@
 #include <memory>
 #include <vector>
 
-namespace MyCompanyName {
-
+template <typename ControllerType>
 class ReverbUIMessageController;
+
+namespace MyCompanyName {
 
 class ReverbController : public Steinberg::Vst::EditControllerEx1,
                          public Steinberg::Vst::IMidiMapping,
+                         public VSTGUI::VST3EditorDelegate,
                          public Steinberg::Vst::IDataExchangeReceiver {
 public:
     using Base = Steinberg::Vst::EditControllerEx1;
+    using MessageController = ::ReverbUIMessageController<ReverbController>;
 
     ReverbController();
     ~ReverbController() SMTG_OVERRIDE;
@@ -48,6 +52,10 @@ public:
                                                      Steinberg::Vst::ParamValue value) SMTG_OVERRIDE;
     Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString name) SMTG_OVERRIDE;
 
+    // VST3EditorDelegate
+    VSTGUI::IController* createSubController(VSTGUI::UTF8StringPtr name, const VSTGUI::IUIDescription* description,
+                                             VSTGUI::VST3Editor* editor) SMTG_OVERRIDE;
+
     // IMidiMapping (implemented, not answered by queryInterface)
     Steinberg::tresult PLUGIN_API getMidiControllerAssignment(Steinberg::int32 busIndex, Steinberg::int16 channel,
                                                               Steinberg::Vst::CtrlNumber midiControllerNumber,
@@ -62,8 +70,9 @@ public:
                                                  Steinberg::TBool onBackgroundThread) SMTG_OVERRIDE;
 
     // Message text kept for the message sub-controllers.
-    void registerMessageController(ReverbUIMessageController* controller);
-    void unregisterMessageController(ReverbUIMessageController* controller);
+    void registerMessageController(MessageController* controller);
+    void unregisterMessageController(MessageController* controller);
+    const std::vector<MessageController*>& getMessageControllers() const { return messageControllers; }
     void setMessageText(const Steinberg::Vst::TChar* text);
     const Steinberg::Vst::TChar* getMessageText() const { return messageText; }
 
@@ -82,7 +91,7 @@ private:
 
     Steinberg::Vst::DataExchangeReceiverHandler dataExchange;
     MeterLevels meterLevels{};
-    std::vector<ReverbUIMessageController*> messageControllers;
+    std::vector<MessageController*> messageControllers;
     Steinberg::Vst::String128 messageText{};
     std::shared_ptr<Steinberg::Linux::InstanceRunLoop> instanceRunLoop;
 };

@@ -8,7 +8,7 @@ add_library(hallmere_controller STATIC
   ${CMAKE_CURRENT_LIST_DIR}/MeterDisplay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReverbController.cpp)
 target_link_libraries(hallmere_controller PUBLIC hallmere_params hallmere_processor_state hallmere_registry vst3sdk
-  PRIVATE project_warnings)
+  vstgui_plugin_bindings PRIVATE project_warnings)
 
 # The editor's custom slider and its view creator. An object library, so the creator's
 # registration from a static initialiser is linked into whatever uses it.

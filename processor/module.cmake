@@ -17,10 +17,12 @@ target_link_libraries(hallmere_processor
 
 # The module: Contents/x86_64-linux/Hallmere_2_NUVO.so inside the bundle folder.
 set(HALLMERE_BUNDLE_DIR ${CMAKE_BINARY_DIR}/Hallmere_2_NUVO.vst3 CACHE INTERNAL "Built bundle folder")
-add_library(Hallmere_2_NUVO MODULE ${CMAKE_CURRENT_LIST_DIR}/Factory.cpp)
+add_library(Hallmere_2_NUVO MODULE ${CMAKE_CURRENT_LIST_DIR}/Factory.cpp ${CMAKE_CURRENT_LIST_DIR}/EditorResources.cpp)
 hallmere_vst3_module(Hallmere_2_NUVO)
-# The edit controller's library is defined by the controller folder, configured after this one.
-target_link_libraries(Hallmere_2_NUVO PRIVATE hallmere_processor hallmere_controller project_warnings)
+# The edit controller's libraries are defined by the controller folder, configured after this one;
+# the editor's views come as objects so that their creators' static registration is linked in.
+target_link_libraries(Hallmere_2_NUVO PRIVATE hallmere_processor hallmere_controller hallmere_editor_views
+  project_warnings)
 # The editor's pictures, drawn by the build (resources/), compiled in as the resource table.
 target_link_libraries(Hallmere_2_NUVO PRIVATE hallmere_editor_bitmaps)
 set_target_properties(Hallmere_2_NUVO PROPERTIES

@@ -3,6 +3,12 @@
 # dependency) scans the built bundle, then a headless session on Ardour's dummy audio backend
 # puts the plug-in on a stereo track, processes a sine through it, changes parameters, saves,
 # reopens and finds the values again. Ardour's own settings and caches go to a scratch folder.
+# Then, with Xvfb, xdotool, xwd and python3 at hand, Ardour's own window opens that session on a
+# private X server, the plug-in's window is opened from the mixer strip, a screenshot of it is
+# kept (ardour-window.png in the current folder), a knob is moved with the mouse wheel and the
+# bypass clicked, the saved session must hold the new values, and the meters in the plug-in's
+# window must change while the transport plays. Positions assume Ardour 7.3's default layout on
+# a 1600 x 1000 screen.
 #
 # Usage: sh scripts/check-ardour.sh [path/to/Hallmere_2_NUVO.vst3]
 set -eu
@@ -13,7 +19,12 @@ scanner=/usr/lib/ardour7/ardour-vst3-scanner
 [ -x "$scanner" ] || { echo "Ardour 7 is not installed (apt-get install ardour)" >&2; exit 2; }
 
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+trap 'cleanup' EXIT
+cleanup() {
+  [ -n "${ardour_pid:-}" ] && kill "$ardour_pid" 2>/dev/null || true
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$scratch"
+}
 mkdir -p "$scratch/config/ardour7" "$scratch/cache" "$scratch/vst3"
 ln -s "$bundle" "$scratch/vst3/Hallmere_2_NUVO.vst3"
 cat > "$scratch/config/ardour7/config" <<EOF
@@ -22,9 +33,22 @@ cat > "$scratch/config/ardour7/config" <<EOF
   <Config>
     <Option name="hide-dummy-backend" value="0"/>
     <Option name="plugin-path-vst3" value="$scratch/vst3"/>
+    <Option name="try-autostart-engine" value="1"/>
   </Config>
+  <Extra>
+    <AudioMIDISetup>
+      <EngineStates>
+        <State backend="None (Dummy)" driver="Normal Speed" device="Sine Wave" input-device="" output-device=""
+               sample-rate="48000" buffer-size="1024" n-periods="0" input-latency="0" output-latency="0"
+               lm-input="" lm-output="" active="1" use-buffered-io="0" midi-option="1 in, 1 out, Silence" lru="1">
+          <MIDIDevices/>
+        </State>
+      </EngineStates>
+    </AudioMIDISetup>
+  </Extra>
 </Ardour>
 EOF
+touch "$scratch/config/ardour7/.a7"  # no first-run wizard
 export XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache"
 
 # The scanner exits 0 even when a bundle fails to load: only its "Found Plugin" line counts.
@@ -78,8 +102,92 @@ local decay = ARDOUR.LuaAPI.get_processor_param(reopened, 1, true)
 local size = ARDOUR.LuaAPI.get_processor_param(reopened, 7, true)
 print("reopened: decay", decay, "size", size)
 assert(math.abs(decay - 0.8) < 1e-6 and math.abs(size - 0.25) < 1e-6, "values not restored")
+-- The window check below starts from defaults, not bypassed.
+ARDOUR.LuaAPI.set_processor_param(reopened, 1, 0.5)
+ARDOUR.LuaAPI.set_processor_param(reopened, 7, 0.6)
+assert(Session:save_state("", false, false, false, false, false) == 0, "save failed")
 close_session()
 print("ARDOUR CHECK PASSED")
 EOF
 ardour7-lua "$scratch/session.lua" 2>&1 | tee "$scratch/session.log"
 grep -q "ARDOUR CHECK PASSED" "$scratch/session.log" || { echo "SESSION CHECK FAILED" >&2; exit 1; }
+
+# --- The plug-in's own window in Ardour's GUI -----------------------------------------------
+for tool in Xvfb xdotool xwd python3; do
+  command -v $tool >/dev/null || { echo "window check skipped: $tool is missing"; exit 0; }
+done
+exec 3>"$scratch/displayfd"
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for i in $(seq 50); do [ -s "$scratch/displayfd" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -1 "$scratch/displayfd")"
+ardour "$scratch/session/check.ardour" >"$scratch/ardour.log" 2>&1 &
+ardour_pid=$!
+
+wait_window() {  # name, seconds
+  for i in $(seq $(($2 * 2))); do
+    w=$(xdotool search --name "$1" 2>/dev/null | head -1)
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    sleep 0.5
+  done
+  return 1
+}
+shot() { xwd -root -silent >"$1"; }
+# Pixels that differ between two screenshots inside a box (x y w h), and an xwd file as PNG.
+cat >"$scratch/xwd.py" <<'EOF'
+import struct, sys, zlib
+def load(p):
+    d = open(p, 'rb').read(); h = struct.unpack('>25I', d[:100])
+    return d, h[0] + h[19] * 12, h[4], h[5], h[12]
+def px(img, x, y):
+    d, off, w, h, bpl = img; i = off + y * bpl + 4 * x
+    return d[i + 2], d[i + 1], d[i]
+if sys.argv[1] == 'diff':
+    a, b = load(sys.argv[2]), load(sys.argv[3])
+    x0, y0, w, h = map(int, sys.argv[4:8])
+    print(sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w)
+              if sum(abs(p - q) for p, q in zip(px(a, x, y), px(b, x, y))) > 24))
+else:
+    img = load(sys.argv[2]); x0, y0, w, h = map(int, sys.argv[4:8])
+    rows = b''.join(b'\0' + b''.join(bytes(px(img, x, y)) for x in range(x0, x0 + w)) for y in range(y0, y0 + h))
+    def chunk(t, d):
+        return struct.pack('>I', len(d)) + t + d + struct.pack('>I', zlib.crc32(t + d) & 0xffffffff)
+    open(sys.argv[3], 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 2, 0, 0, 0))
+                                  + chunk(b'IDAT', zlib.compress(rows)) + chunk(b'IEND', b''))
+EOF
+
+main=$(wait_window "check - Ardour" 60) || { echo "WINDOW CHECK FAILED: Ardour's window did not open" >&2; exit 1; }
+sleep 3
+xdotool windowactivate --sync "$main" 2>/dev/null || true
+xdotool key --window "$main" alt+m            # the mixer
+sleep 2
+xdotool mousemove 334 206 click --repeat 2 --delay 80 1   # the plug-in in the strip's processor box
+plugin=$(wait_window "Reverb: Hallmere 2 NUVO" 20) || {
+  echo "WINDOW CHECK FAILED: the plug-in's window did not open" >&2; exit 1; }
+sleep 2
+eval "$(xdotool getwindowgeometry --shell "$plugin")"
+ex=$X; ey=$((Y + HEIGHT - 475))   # the editor fills the bottom of Ardour's plug-in window
+shot "$scratch/open.xwd"
+python3 "$scratch/xwd.py" png "$scratch/open.xwd" ardour-window.png "$X" "$Y" "$WIDTH" "$HEIGHT"
+echo "screenshot of the plug-in's window: $(pwd)/ardour-window.png"
+
+xdotool key --window "$main" space          # the transport plays
+sleep 2
+shot "$scratch/playing1.xwd"
+xdotool mousemove $((ex + 388)) $((ey + 256)) click 4 click 4 click 4   # Room Size knob, wheel up
+sleep 1
+xdotool mousemove $((ex + 170)) $((ey + 15)) click 1                    # Bypass
+sleep 2
+shot "$scratch/playing2.xwd"
+meters_in=$(python3 "$scratch/xwd.py" diff "$scratch/playing1.xwd" "$scratch/playing2.xwd" "$ex" $((ey + 30)) 32 445)
+meters_out=$(python3 "$scratch/xwd.py" diff "$scratch/playing1.xwd" "$scratch/playing2.xwd" $((ex + 532)) $((ey + 30)) 32 445)
+echo "meter pixels changed while playing: in $meters_in, out $meters_out"
+xdotool key --window "$main" space
+xdotool key --window "$main" ctrl+s
+sleep 3
+room=$(grep -o '<Controllable name="Room Size"[^>]*value="[^"]*"' "$scratch/session/check.ardour" | sed 's/.*value="//;s/"//')
+bypass=$(grep -o '<Controllable name="Bypass"[^>]*value="[^"]*"' "$scratch/session/check.ardour" | sed 's/.*value="//;s/"//')
+echo "saved by Ardour after the mouse: Room Size $room (was 0.6), Bypass $bypass"
+python3 -c "import sys; sys.exit(0 if float('$room') > 0.61 and float('$bypass') == 1 and $meters_in + $meters_out > 500 else 1)" ||
+  { echo "WINDOW CHECK FAILED" >&2; exit 1; }
+echo "ARDOUR WINDOW CHECK PASSED"

@@ -139,7 +139,11 @@ TEST(ControllerState, MessagesAndViews) {
     auto nameless = owned(new HostMessage());
     EXPECT_EQ(f.controller->notify(nameless), kResultFalse);
 
-    for (const char* name : {"editor", "Editor", "editors", ""}) EXPECT_EQ(f.controller->createView(name), nullptr);
+    // Only the exact name gives the editor (a new one each time, owned by the caller).
+    IPlugView* editor = f.controller->createView("editor");
+    ASSERT_NE(editor, nullptr);
+    editor->release();
+    for (const char* name : {"Editor", "editors", ""}) EXPECT_EQ(f.controller->createView(name), nullptr);
     EXPECT_EQ(f.controller->createView(nullptr), nullptr);
 }
 
