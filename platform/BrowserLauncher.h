@@ -22,7 +22,13 @@ struct UserIds {
 bool BrowserUser(uid_t effectiveUid, const std::function<const char*(const char*)>& environment,
                  const std::function<std::optional<gid_t>(uid_t)>& primaryGroup, std::optional<UserIds>& user);
 
-// Starts xdg-open for the address as that user, without waiting. False when it cannot start.
+// Starts the opener program with the address as its argument, as `user` (nullopt: as this
+// process), without waiting for it to end. False when it could not be started: no such user
+// switch, no such program.
+bool StartBrowser(const std::string& opener, const std::string& url, const std::optional<UserIds>& user);
+
+// Starts xdg-open for the address as BrowserUser says. False when there is no one to start it
+// as, or it could not be started.
 bool OpenUrlAsInvokingUser(const std::string& url);
 
 }  // namespace platform

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "platform/ProcessRunner.h"
+#include "platform/ChildProcess.h"
 
 namespace platform {
 namespace {
@@ -62,7 +62,9 @@ int RelaunchElevated(const std::string& executable, std::string& error) {
                                : "No elevation helper (pkexec or sudo) is installed.";
     return -1;
   }
-  return RunAndWait(command, InheritEnvironment(), error);
+  const ChildResult relaunch = RunAndWait(command, InheritEnvironment());
+  error = relaunch.error;
+  return relaunch.status;
 }
 
 }  // namespace platform

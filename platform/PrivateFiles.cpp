@@ -21,18 +21,22 @@ std::string Describe(const std::filesystem::path& path, const char* what) {
   return text;
 }
 
-bool WriteAll(int fd, std::span<const unsigned char> bytes) {
+// 0, or the errno of the write that failed.
+int WriteAll(int fd, std::span<const unsigned char> bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
+    if (written < 0) return errno;
+    if (written == 0) return EIO;
     done += static_cast<std::size_t>(written);
   }
-  return true;
+  return 0;
 }
 
-bool ReadsBackAs(const std::filesystem::path& file, std::span<const unsigned char> bytes) {
+}  // namespace
+
+bool FileHolds(const std::filesystem::path& file, std::span<const unsigned char> bytes) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return false;
   std::vector<unsigned char> chunk(kReadBackChunkBytes);
@@ -52,8 +56,6 @@ bool ReadsBackAs(const std::filesystem::path& file, std::span<const unsigned cha
   ::close(fd);
   return same;
 }
-
-}  // namespace
 
 bool IsTrustedFolder(const std::filesystem::path& folder, std::string& why) {
   std::error_code failure;
@@ -84,7 +86,7 @@ bool IsTrustedFolder(const std::filesystem::path& folder, std::string& why) {
 
 std::optional<PrivateFolder> PrivateFolder::Create(const std::filesystem::path& parent, std::string& error) {
   if (!IsTrustedFolder(parent, error)) {
-    error = "The temporary folder is not safe to use: " + error + ".";
+    error = "The temporary folder \"" + parent.string() + "\" is not safe to use: " + error + ".";
     return std::nullopt;
   }
   std::string pattern = (std::filesystem::canonical(parent) / "hallmere-setup-XXXXXX").string();
@@ -110,10 +112,15 @@ bool WriteNewFile(const std::filesystem::path& file, std::span<const unsigned ch
     error = "Cannot create \"" + file.string() + "\": " + std::strerror(errno) + ".";
     return false;
   }
-  const bool written = WriteAll(fd, bytes) && ::fchmod(fd, mode) == 0;
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed || !ReadsBackAs(file, bytes)) {
-    error = "Cannot write \"" + file.string() + "\".";
+  int failure = WriteAll(fd, bytes);
+  if (failure == 0 && ::fchmod(fd, mode) != 0) failure = errno;
+  if (::close(fd) != 0 && failure == 0) failure = errno;
+  if (failure != 0) {
+    error = "Cannot write \"" + file.string() + "\": " + std::strerror(failure) + ".";
+    return false;
+  }
+  if (!FileHolds(file, bytes)) {
+    error = "Cannot write \"" + file.string() + "\": the file does not read back as written.";
     return false;
   }
   return true;

@@ -17,7 +17,8 @@ bool IsTrustedFolder(const std::filesystem::path& folder, std::string& why);
 // A folder with mode 0700 and an unpredictable name, removed with its contents on destruction.
 class PrivateFolder {
  public:
-  // Creates it inside `parent`, which must be trusted; nullopt with `error` set otherwise.
+  // Creates it inside `parent` (the temporary folder as the user named it), which must be
+  // trusted; nullopt with `error` set otherwise.
   static std::optional<PrivateFolder> Create(const std::filesystem::path& parent, std::string& error);
   PrivateFolder(PrivateFolder&& other) noexcept;
   PrivateFolder& operator=(PrivateFolder&&) = delete;
@@ -33,8 +34,11 @@ class PrivateFolder {
 };
 
 // Creates a new file (never one that exists, never through a link) with `mode`, writes the
-// bytes and reads them back. False with `error` set on any failure.
+// bytes and reads them back. False with `error` set on any failure, with the system's reason.
 bool WriteNewFile(const std::filesystem::path& file, std::span<const unsigned char> bytes, mode_t mode,
                   std::string& error);
+
+// True when the file (not reached through a link) holds exactly these bytes.
+bool FileHolds(const std::filesystem::path& file, std::span<const unsigned char> bytes);
 
 }  // namespace platform

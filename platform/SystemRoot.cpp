@@ -1,12 +1,25 @@
 #include "platform/SystemRoot.h"
 
 #include <cstdlib>
+#include <stdexcept>
+#include <sys/stat.h>
 
 namespace platform {
 
+std::string RootFolderProblem() {
+  const char* root = std::getenv(kRootVariable);
+  if (root == nullptr) return {};
+  struct stat info {};
+  if (root[0] == '/' && ::stat(root, &info) == 0 && S_ISDIR(info.st_mode)) return {};
+  return std::string(kRootVariable) + " \"" + root +
+         "\" is not the absolute path of an existing folder. Set it to one, or unset it to use the system's own "
+         "folders.";
+}
+
 std::filesystem::path RootFolder() {
   const char* root = std::getenv(kRootVariable);
-  if (root == nullptr || root[0] != '/') return "/";
+  if (root == nullptr) return "/";
+  if (const std::string problem = RootFolderProblem(); !problem.empty()) throw std::runtime_error(problem);
   return std::filesystem::path(root).lexically_normal();
 }
 

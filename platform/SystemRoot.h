@@ -9,7 +9,13 @@ namespace platform {
 
 inline constexpr const char* kRootVariable = "HALLMERE_SETUP_ROOT";
 
-// The root folder: HALLMERE_SETUP_ROOT when it holds an absolute path, else "/".
+// Empty when the root folder is usable: HALLMERE_SETUP_ROOT unset, or the absolute path of an
+// existing folder. Otherwise the message that refuses it: falling back to "/" would install
+// into the real system when the caller meant a scratch folder.
+std::string RootFolderProblem();
+
+// The root folder: HALLMERE_SETUP_ROOT when set, else "/". Throws std::runtime_error with
+// RootFolderProblem's message for a value that cannot be used.
 std::filesystem::path RootFolder();
 
 // An absolute system path ("/usr/lib/vst3") placed under the root folder.

@@ -131,6 +131,7 @@ int RemoveFolder(const std::vector<std::string>& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const std::string problem = platform::RootFolderProblem(); !problem.empty()) return Fail(problem);
   const std::string called = std::filesystem::path(argc > 0 ? argv[0] : "REG").filename().string();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   if (Is(called, "@RD") || Is(called, "RD")) return RemoveFolder(arguments);

@@ -1,8 +1,6 @@
 #include "src/App.h"
 
-#include "platform/Elevation.h"
 #include "src/Full/MyFrame.h"
-#include "src/StartUp.h"
 
 wxBEGIN_EVENT_TABLE(MyFrame, wxFrame)
   EVT_BUTTON(ID_BTN_BACK, MyFrame::OnBtnBack)
@@ -12,17 +10,9 @@ wxEND_EVENT_TABLE()
 
 wxIMPLEMENT_APP_NO_MAIN(MyApp);
 
-void MyApp::OnInitCmdLine(wxCmdLineParser& parser) { startup::DescribeCommandLine(parser); }
-
-bool MyApp::OnCmdLineParsed(wxCmdLineParser& parser) {
-  silent = parser.Found("s");
-  return true;
-}
-
-// The program entry has already dealt with the silent switch and with missing administrator
-// rights, before the window system starts: this instance is elevated and shows the wizard.
+// The toolkit's own command-line parsing (the base OnInit) is left out: the program entry has
+// parsed the arguments once, and this instance is elevated and shows the wizard.
 bool MyApp::OnInit() {
-  if (!wxAppConsoleBase::OnInit() || silent || !platform::IsElevated()) return false;
   auto* frame = new MyFrame();
   frame->Show(true);
   return true;

@@ -1,7 +1,7 @@
 #pragma once
-// The installer application: command line, the administrator check and the wizard.
+// The installer application: the wizard window. The command line and the administrator check
+// are dealt with before the toolkit starts (src/Main.cpp).
 
-#include <wx/cmdline.h>
 #include <wx/wx.h>
 
 class MyApp : public wxApp {
@@ -9,11 +9,6 @@ class MyApp : public wxApp {
   bool OnInit() override;
   int OnRun() override;
   int OnExit() override;
-  void OnInitCmdLine(wxCmdLineParser& parser) override;
-  bool OnCmdLineParsed(wxCmdLineParser& parser) override;
-
- private:
-  bool silent;
 };
 
 wxDECLARE_APP(MyApp);

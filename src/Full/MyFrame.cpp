@@ -4,7 +4,8 @@
 #include <wx/arrstr.h>
 
 #include "platform/BrowserLauncher.h"
-#include "src/Full/BundleArchive.h"
+#include "platform/StopSignals.h"
+#include "src/core/BundleArchive.h"
 #include "src/Full/WizardTexts.h"
 
 namespace {
@@ -73,12 +74,18 @@ MyFrame::MyFrame()
   reportError = [this](const wxString& message) {
     wxMessageBox(message, kWindowTitle, wxOK | wxICON_ERROR, this);
   };
+  Bind(wxEVT_CLOSE_WINDOW, &MyFrame::OnClose, this);
   panel = new wxPanel(this, ID_WIZARD, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE);
   page = 1;
   ShowPage();
 }
 
 MyFrame::~MyFrame() {
+  // Destroyed without a close that could be refused: the installation still ends in order.
+  if (installation.joinable()) {
+    installation.join();
+    wxEndBusyCursor();
+  }
   DestroyControls();
   delete panel;
 }
@@ -181,35 +188,53 @@ void MyFrame::OnBtnNext(wxCommandEvent&) {
       showAgreeWarning = !agreed;
       if (agreed) page = 2;
       break;
-    case 2: {
-      // One installation at a time: both buttons stay disabled until it has finished.
-      if (installing) return;
-      installing = true;
-      nextButton->Disable();
-      backButton->Disable();
-      installer::InstallResult result;
-      {
-        wxBusyCursor busy;
-        result = Install();
-      }
-      installing = false;
-      if (!result.ok) {
-        nextButton->Enable();
-        backButton->Enable();
-        reportError(result.error);
-        return;
-      }
-      page = 3;
-      break;
-    }
+    case 2:
+      StartInstallation();
+      return;
     case 3: page = 4; break;
     default: break;
   }
   ShowPage();
 }
 
+void MyFrame::StartInstallation() {
+  if (installation.joinable()) return;
+  // Both buttons stay disabled until the installation has finished.
+  nextButton->Disable();
+  backButton->Disable();
+  wxBeginBusyCursor();
+  installation = std::thread([this] {
+    const installer::InstallResult result = Install();
+    CallAfter([this, result] { FinishInstallation(result); });
+  });
+}
+
+void MyFrame::FinishInstallation(const installer::InstallResult& result) {
+  installation.join();
+  wxEndBusyCursor();
+  // A stop signal came while installing: everything is put back, the program ends by it.
+  if (result.stopSignal != 0) platform::EndBySignal(result.stopSignal);
+  if (!result.ok) {
+    nextButton->Enable();
+    backButton->Enable();
+    reportError(result.error);
+    return;
+  }
+  page = 3;
+  ShowPage();
+}
+
+// The window cannot be closed while an installation runs, unless the system insists.
+void MyFrame::OnClose(wxCloseEvent& event) {
+  if (installation.joinable() && event.CanVeto()) {
+    event.Veto();
+    return;
+  }
+  event.Skip();
+}
+
 void MyFrame::OnBtnBack(wxCommandEvent&) {
-  if (installing) return;
+  if (installation.joinable()) return;
   --page;
   ShowPage();
 }

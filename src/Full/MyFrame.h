@@ -3,9 +3,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <thread>
 #include <wx/wx.h>
 
-#include "src/Full/Installation.h"
+#include "src/core/Installation.h"
 
 enum WizardIds {
   ID_WIZARD = 5999,
@@ -28,6 +29,9 @@ class MyFrame : public wxFrame {
 
   // Runs the installation step; the result tells whether it worked and why not.
   installer::InstallResult Install();
+
+  // True from the Install click until its result is shown.
+  bool IsInstalling() const { return installation.joinable(); }
 
   void OnBtnNext(wxCommandEvent& event);
   void OnBtnBack(wxCommandEvent& event);
@@ -53,7 +57,12 @@ class MyFrame : public wxFrame {
   wxStaticText* titleText = nullptr;
   wxTextCtrl* licenceText = nullptr;
 
-  bool installing = false;
+  // The installation runs on a thread of its own, so that the window keeps being painted and
+  // handled meanwhile; one at a time. Its result comes back to the window's thread.
+  void StartInstallation();
+  void FinishInstallation(const installer::InstallResult& result);
+  void OnClose(wxCloseEvent& event);
+  std::thread installation;
   std::function<void(const wxString&)> reportError;
 
   wxDECLARE_EVENT_TABLE();

@@ -120,6 +120,12 @@ std::vector<Member> CollectMembers(const std::filesystem::path& folder) {
   return members;
 }
 
+std::uint64_t ArchiveBytes(const std::vector<Member>& members) {
+  std::uint64_t bytes = 2 * kBlockBytes;
+  for (const Member& member : members) bytes += kBlockBytes + (member.isFolder ? 0 : PaddedSize(member.size));
+  return bytes;
+}
+
 void WriteArchive(const std::filesystem::path& folder, std::ostream& out) {
   static const std::array<char, kBlockBytes> zeros{};
   for (const Member& member : CollectMembers(folder)) {

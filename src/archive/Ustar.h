@@ -36,6 +36,9 @@ HeaderBlock MakeHeader(const Member& member);
 // files (a link in a bundle is refused rather than archived).
 std::vector<Member> CollectMembers(const std::filesystem::path& folder);
 
+// The archive's length in bytes for these members: headers, padded data and the end blocks.
+std::uint64_t ArchiveBytes(const std::vector<Member>& members);
+
 // Writes the whole archive: each header, each file's data padded to a block, two zero blocks.
 void WriteArchive(const std::filesystem::path& folder, std::ostream& out);
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
-#include "src/Full/BundleArchive.h"
+#include "src/core/BundleArchive.h"
 #include "src/archive/Ustar.h"
 #include "tests/installer/InstallerTestSupport.h"
 
@@ -129,6 +129,26 @@ TEST(BuiltArchive, SystemTarListsAndExtractsTheBundle) {
       RunProgram({"/usr/bin/tar", "-xf", BUNDLE_ARCHIVE, "-C", target.string()}, {{"LC_ALL", "C"}}, scratch.work());
   ASSERT_EQ(extract.status, 0) << extract.output;
   EXPECT_EQ(ReadTree(target), ReadTree(BUNDLE_FOLDER));
+}
+
+TEST(BuiltArchive, ItsLengthIsKnownFromTheMembers) {
+  EXPECT_EQ(ustar::ArchiveBytes(ustar::CollectMembers(BUNDLE_FOLDER)), BuiltArchive().size());
+}
+
+// The installer gives the archive's length in 32 bits: the build refuses a bundle whose
+// archive would reach 2 GiB (a sparse file stands for the large module).
+TEST(BuiltArchive, TheBuildRefusesABundleOfTwoGibibytes) {
+  ScratchRoot scratch;
+  const fs::path bundle = scratch.work() / "Large.vst3";
+  fs::create_directories(bundle / "Contents");
+  WriteFile(bundle / "Contents/module.so", "");
+  // Three headers, the data and two end blocks: exactly 2 GiB.
+  fs::resize_file(bundle / "Contents/module.so", (std::uint64_t{1} << 31) - 3 * 512 - 1024);
+  const fs::path archive = scratch.work() / "large.tar";
+  const RunResult tooLarge = RunProgram({MAKE_BUNDLE_ARCHIVE_PROGRAM, bundle.string(), archive.string()}, {}, scratch.work());
+  EXPECT_EQ(tooLarge.status, 1);
+  EXPECT_NE(tooLarge.output.find("2 GiB"), std::string::npos) << tooLarge.output;
+  EXPECT_FALSE(fs::exists(archive));
 }
 
 TEST(StoredArchive, ProgramDataHoldsTheBuiltArchiveByteForByte) {

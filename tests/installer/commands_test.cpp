@@ -1,16 +1,16 @@
 // The installation's command texts and the platform pieces they run on: the registry and
-// folder-removal stand-in, the batch runner, private files and the browser's user.
+// folder-removal stand-in, the batch launcher, private files and the browser's user and launch.
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/BatchRunner.h"
 #include "platform/BrowserLauncher.h"
 #include "platform/PrivateFiles.h"
 #include "platform/RegistryStore.h"
-#include "src/Full/InstallCommands.h"
+#include "src/core/BatchLauncher.h"
+#include "src/core/InstallCommands.h"
 #include "tests/installer/InstallerTestSupport.h"
 
 namespace {
@@ -123,15 +123,13 @@ TEST_F(RegistryProgram, RefusesBadSyntax) {
 }
 
 TEST_F(RegistryProgram, CommandsRunningAtOnceKeepEveryValue) {
-  const fs::path batch = scratch.work() / "many.bat";
   std::string command;
   for (int i = 0; i < 12; ++i)
     command += (i ? " & " : "") + std::string("REG ADD \"") + kUninstallKey + "\" /v V" + std::to_string(i) +
                " /d " + std::to_string(i) + " /f";
-  WriteFile(batch, command);
-  std::string error;
   ::setenv("HALLMERE_SETUP_ROOT", scratch.root().c_str(), 1);
-  EXPECT_EQ(platform::RunBatchFile(batch, error), 0) << error;
+  const BatchResult run = RunElevatedBatch(scratch.work(), command);
+  EXPECT_EQ(run.status, 0) << run.error << run.errorOutput;
   ::unsetenv("HALLMERE_SETUP_ROOT");
   EXPECT_EQ(UninstallValues(scratch.store()).size(), 12u);
 }
@@ -149,18 +147,17 @@ TEST_F(RegistryProgram, RemoveFolderTakesTheTreeAndRefusesTheRoot) {
   EXPECT_TRUE(fs::exists(scratch.root() / "usr/bin/REG"));
 }
 
-TEST(BatchRunner, RunsCleanWaitsForBackgroundCommandsAndReportsTheStatus) {
+TEST(ElevatedBatch, RunsCleanWaitsForBackgroundCommandsAndReportsTheStatus) {
   ScratchRoot scratch;
-  const fs::path batch = scratch.work() / "probe.bat";
   const fs::path report = scratch.work() / "report";
   for (const char* program : {"sleep", "touch"}) fs::create_symlink(fs::path("/usr/bin") / program, scratch.root() / "usr/bin" / program);
-  WriteFile(batch, "sleep 0.2 && echo \"$TAR_OPTIONS|$PATH|${HOME-none}\" > " + report.string() +
-                       " & touch " + (scratch.work() / "made").string() + " ; exit 3");
+  const std::string batch = "sleep 0.2 && echo \"$TAR_OPTIONS|$PATH|${HOME-none}\" > " + report.string() +
+                            " & touch " + (scratch.work() / "made").string() + " ; exit 3";
   ::setenv("HALLMERE_SETUP_ROOT", scratch.root().c_str(), 1);
-  std::string error;
-  const int status = platform::RunBatchFile(batch, error);
+  const BatchResult run = RunElevatedBatch(scratch.work(), batch);
   ::unsetenv("HALLMERE_SETUP_ROOT");
-  EXPECT_EQ(status, 3) << error;
+  const int status = run.status;
+  EXPECT_EQ(status, 3) << run.error;
   const std::string root = scratch.root().string();
   EXPECT_EQ(ReadFile(report), "--no-same-permissions --no-same-owner|" + root + "/usr/local/sbin:" + root +
                                   "/usr/local/bin:" + root + "/usr/sbin:" + root + "/usr/bin:" + root + "/sbin:" +
@@ -264,5 +261,34 @@ INSTANTIATE_TEST_SUITE_P(
                     BrowserCase{"root_garbled_uid", 0, {{"PKEXEC_UID", "10x"}}, false, std::nullopt},
                     BrowserCase{"root_user_without_group", 0, {{"PKEXEC_UID", "4242"}}, false, std::nullopt}),
     [](const testing::TestParamInfo<BrowserCase>& param) { return std::string(param.param.label); });
+
+// Starting the opener is reported as it went, whether the browser runs as this process or,
+// from root, as the invoking user.
+struct LaunchCase {
+  const char* label;
+  bool asInvokingUser;
+  const char* opener;
+  bool started;
+};
+
+class BrowserLaunch : public testing::TestWithParam<LaunchCase> {};
+
+TEST_P(BrowserLaunch, AFailedStartIsReported) {
+  const LaunchCase& c = GetParam();
+  std::optional<platform::UserIds> user;
+  if (c.asInvokingUser) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to start a program as another user";
+    user = platform::UserIds{65534, 65534};
+  }
+  EXPECT_EQ(platform::StartBrowser(c.opener, "https://versewell.example/", user), c.started);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BrowserLaunch,
+    testing::Values(LaunchCase{"as_this_process", false, "/bin/true", true},
+                    LaunchCase{"as_this_process_without_opener", false, "/nonexistent/xdg-open", false},
+                    LaunchCase{"as_invoking_user", true, "/bin/true", true},
+                    LaunchCase{"as_invoking_user_without_opener", true, "/nonexistent/xdg-open", false}),
+    [](const testing::TestParamInfo<LaunchCase>& param) { return std::string(param.param.label); });
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -64,13 +65,24 @@ std::vector<std::string> ButtonLabels(MyFrame* frame) {
 
 const std::string kWarning = "You must agree to the license terms in order to proceed.";
 
-void Click(MyFrame* frame, const std::string& label) {
+// Clicks the button and returns at once, as the toolkit does after dispatching the click.
+void Press(MyFrame* frame, const std::string& label) {
   wxButton* button = Find<wxButton>(frame, label);
   ASSERT_NE(button, nullptr) << "no button " << label;
   ASSERT_TRUE(button->IsEnabled()) << label;
   wxCommandEvent click(wxEVT_BUTTON, button->GetId());
   click.SetEventObject(button);
   button->GetEventHandler()->ProcessEvent(click);
+}
+
+// Clicks and, like the user, waits for an installation the click started (the window cannot
+// close while one runs).
+void Click(MyFrame* frame, const std::string& label) {
+  Press(frame, label);
+  for (int wait = 0; wait < 6000 && frame->IsInstalling(); ++wait) {
+    Pump();
+    wxMilliSleep(5);
+  }
   Pump();
 }
 
@@ -162,12 +174,13 @@ TEST_F(Wizard, CancelOnTheWelcomePageCloses) {
 }
 
 TEST_F(Wizard, FailedInstallationReportsAndStaysOnTheShutdownPage) {
-  scratch.ReplaceProgram("tar", "exit 2");
+  scratch.ReplaceProgram("tar", "echo 'tar: This does not look like a tar archive' >&2\nexit 2");
   Tick(frame);
   Click(frame, "Next");
   Click(frame, "Install");
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors.front().find("tar"), std::string::npos) << errors.front();
+  EXPECT_NE(errors.front().find("tar: This does not look like a tar archive"), std::string::npos) << errors.front();
   EXPECT_EQ(ButtonLabels(frame), (std::vector<std::string>{"Back", "Install"}));
   EXPECT_TRUE(Find<wxButton>(frame, "Install")->IsEnabled());
   EXPECT_TRUE(Find<wxButton>(frame, "Back")->IsEnabled());
@@ -291,6 +304,58 @@ TEST_F(Wizard, PagesRenderForScreenshots) {
   take("page2");
   Click(frame, "Install");
   take("page3");
+}
+
+wxImage ControlPixels(const wxImage& page, wxWindow* control) {
+  return page.GetSubImage(wxRect(control->GetPosition(), control->GetSize()));
+}
+
+bool SamePixels(const wxImage& a, const wxImage& b) {
+  return a.GetSize() == b.GetSize() && std::equal(a.GetData(), a.GetData() + 3 * a.GetWidth() * a.GetHeight(), b.GetData());
+}
+
+// While tar runs the window goes on handling its events: it is repainted, Install and Back
+// look disabled, and it can be looked at (HALLMERE_SCREENSHOT_DIR receives page2_installing).
+TEST_F(Wizard, TheWindowIsPaintedWithInstallAndBackDisabledWhileTheInstallationRuns) {
+  const fs::path started = scratch.work() / "started";
+  const fs::path release = scratch.work() / "release";
+  // At most half a minute, so that a click that blocks until the end still ends.
+  scratch.ReplaceProgram("tar", "/usr/bin/touch " + started.string() + "\ni=0\nwhile [ ! -e " + release.string() +
+                                    " ] && [ $i -lt 1500 ]; do /usr/bin/sleep 0.02; i=$((i+1)); done\n"
+                                    "exec /usr/bin/tar \"$@\"");
+  Tick(frame);
+  Click(frame, "Next");
+  wxButton* install = Find<wxButton>(frame, "Install");
+  wxButton* back = Find<wxButton>(frame, "Back");
+  const wxImage before = Screenshot(frame);
+  Press(frame, "Install");
+  for (int wait = 0; wait < 500 && !fs::exists(started); ++wait) {
+    Pump();
+    wxMilliSleep(10);
+  }
+  ASSERT_TRUE(fs::exists(started));
+  EXPECT_TRUE(frame->IsInstalling()) << "the click returned only after the installation";
+  const wxImage during = Screenshot(frame);
+  if (const char* folder = std::getenv("HALLMERE_SCREENSHOT_DIR"); folder != nullptr)
+    during.SaveFile(wxString(folder) + "/page2_installing.png", wxBITMAP_TYPE_PNG);
+  EXPECT_FALSE(install->IsEnabled());
+  EXPECT_FALSE(back->IsEnabled());
+  EXPECT_FALSE(SamePixels(ControlPixels(before, install), ControlPixels(during, install)));
+  EXPECT_FALSE(SamePixels(ControlPixels(before, back), ControlPixels(during, back)));
+  // The close box is refused while the installation runs.
+  frame->Close(false);
+  Pump();
+  EXPECT_TRUE(frame);
+
+  WriteFile(release, "");
+  for (int wait = 0; wait < 3000 && frame->IsInstalling(); ++wait) {
+    Pump();
+    wxMilliSleep(5);
+  }
+  Pump();
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_TRUE(Installed());
+  EXPECT_NE(Find<wxStaticText>(frame, "Hallmere NUVO 2.2 has been installed."), nullptr);
 }
 
 }  // namespace

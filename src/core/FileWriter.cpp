@@ -1,4 +1,4 @@
-#include "src/FileWriter.h"
+#include "src/core/FileWriter.h"
 
 #include <span>
 

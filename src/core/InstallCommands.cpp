@@ -1,4 +1,4 @@
-#include "src/Full/InstallCommands.h"
+#include "src/core/InstallCommands.h"
 
 #include <algorithm>
 
@@ -6,6 +6,17 @@ namespace installer {
 namespace {
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// A value as one argument of a REG command: in double quotes, a double quote that belongs to
+// the value written as \" (how REG reads it, and how /bin/sh reads it inside double quotes).
+std::string ValueArgument(const std::string& value) {
+  std::string argument = "\"";
+  for (const char c : value) {
+    if (c == '"') argument += '\\';
+    argument += c;
+  }
+  return argument + "\"";
+}
 
 }  // namespace
 
@@ -31,12 +42,9 @@ std::string RegistryCommand(const std::string& destination, const std::string& u
   std::string command = " ";
   bool first = true;
   for (const UninstallValue& value : UninstallValues(destination, uninstaller)) {
-    // The stored uninstall string carries its quotes: they go into the command escaped.
-    std::string text = value.text;
-    if (std::string(value.name) == "UninstallString") text = "\\\"" + uninstaller + "\\\"";
     if (!first) command += " & ";
     command += "REG ADD " + Quoted(kUninstallKey) + " /t REG_SZ /v" + (first ? " " : "  ") + value.name +
-               " /d " + Quoted(text) + " /f";
+               " /d " + ValueArgument(value.text) + " /f";
     first = false;
   }
   return command;
@@ -49,9 +57,9 @@ bool IsSafeInCommand(const std::string& path) {
   });
 }
 
-std::string UnsafePathMessage(const std::string& role, const std::string& path) {
-  return "The " + role + " \"" + path +
-         "\" contains characters that cannot be used in the installer's commands (quotes, $, `, %, \\ or "
+std::string UnsafePathMessage(const std::string& role, const std::string& path, const std::string& resolved) {
+  return "The " + role + " \"" + path + "\"" + (resolved.empty() ? "" : " (the folder \"" + resolved + "\")") +
+         " contains characters that cannot be used in the installer's commands (quotes, $, `, %, \\ or "
          "control characters). Please use a folder without them.";
 }
 

@@ -43,7 +43,8 @@ std::string RegistryCommand(const std::string& destination, const std::string& u
 // expand into something else.
 bool IsSafeInCommand(const std::string& path);
 
-// The message that refuses such a path.
-std::string UnsafePathMessage(const std::string& role, const std::string& path);
+// The message that refuses such a path; `resolved` names the folder it leads to when that,
+// not the path as given, holds the characters.
+std::string UnsafePathMessage(const std::string& role, const std::string& path, const std::string& resolved = {});
 
 }  // namespace installer

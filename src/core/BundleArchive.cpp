@@ -1,4 +1,4 @@
-#include "src/Full/BundleArchive.h"
+#include "src/core/BundleArchive.h"
 
 // The archive bytes themselves: HALLMERE_BUNDLE_ARCHIVE names the file the build made.
 __asm__(
@@ -13,5 +13,5 @@ __asm__(
     "BundleArchiveEnd:\n"
     ".popsection\n");
 
-// A bundle of 2 GiB or more cannot be described by the 32-bit length: the build refuses it.
+// The 32-bit length describes archives below 2 GiB; make_bundle_archive refuses larger ones.
 const std::int32_t BundleArchiveSize = static_cast<std::int32_t>(BundleArchiveEnd - BundleArchive);
