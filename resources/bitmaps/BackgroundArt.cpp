@@ -124,12 +124,7 @@ void knobWell(cairo_t* cr, const Box& knob)
 {
     const double cx = knob.x + knob.w / 2, cy = knob.y + knob.h / 2;
     cairo_arc(cr, cx, cy, 11.5, 0, 2 * kPi);
-    cairo_pattern_t* shade = cairo_pattern_create_linear(0, cy - 11.5, 0, cy + 11.5);
-    addStop(shade, 0, Colour::hex(0x08090b));
-    addStop(shade, 1, Colour::hex(0x15181d));
-    cairo_set_source(cr, shade);
-    cairo_fill(cr);
-    cairo_pattern_destroy(shade);
+    fillVertical(cr, {cx - 11.5, cy - 11.5, 23, 23}, Colour::hex(0x08090b), Colour::hex(0x15181d));
 }
 
 double centreX(const Box& b) { return b.x + b.w / 2; }

@@ -34,12 +34,8 @@ void valueRing(cairo_t* cr, const Ring& ring, int frame)
     cairo_fill(cr);
 
     ringSegment(cr, c, c, ring.inner, ring.outer, start, stop);
-    cairo_pattern_t* track = cairo_pattern_create_linear(0, c - ring.outer, 0, c + ring.outer);
-    addStop(track, 0, ringTrack);
-    addStop(track, 1, Colour::hex(0xa9b0b9));
-    cairo_set_source(cr, track);
-    cairo_fill(cr);
-    cairo_pattern_destroy(track);
+    const double across = 2 * ring.outer;
+    fillVertical(cr, {c - ring.outer, c - ring.outer, across, across}, ringTrack, Colour::hex(0xa9b0b9));
 
     if (frame > 0) {
         ringSegment(cr, c, c, ring.inner, ring.outer, start, layout::ringEnd(frame));
@@ -59,16 +55,7 @@ void knob3(cairo_t* cr, int frame)
         cairo_set_source_rgba(cr, 0, 0, 0, 0.16);
         cairo_fill(cr);
     }
-    cairo_arc(cr, c, c, 21.5, 0, 2 * kPi);
-    cairo_pattern_t* face = cairo_pattern_create_linear(0, c - 21.5, 0, c + 21.5);
-    addStop(face, 0, knobFaceTop);
-    addStop(face, 1, knobFaceBottom);
-    cairo_set_source(cr, face);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(face);
-    setSource(cr, knobFaceRim);
-    cairo_set_line_width(cr, 1.0);
-    cairo_stroke(cr);
+    shadedDisc(cr, c, c, 21.5, knobFaceTop, knobFaceBottom, knobFaceRim, 1.0);
     // A soft highlight in the upper half; the middle stays plain for the value text.
     cairo_arc(cr, c, c, 20.5, radians(200), radians(340));
     cairo_set_source_rgba(cr, 1, 1, 1, 0.55);
@@ -95,16 +82,7 @@ void freezeKnob(cairo_t* cr, int frame)
     cairo_arc(cr, c, c + 0.6, 9.4, 0, 2 * kPi);
     cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
     cairo_fill(cr);
-    cairo_arc(cr, c, c, 8.6, 0, 2 * kPi);
-    cairo_pattern_t* body = cairo_pattern_create_linear(0, c - 8.6, 0, c + 8.6);
-    addStop(body, 0, Colour::hex(0x3e4550));
-    addStop(body, 1, Colour::hex(0x1e2227));
-    cairo_set_source(cr, body);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(body);
-    setSource(cr, faceEdgeDark);
-    cairo_set_line_width(cr, 0.8);
-    cairo_stroke(cr);
+    shadedDisc(cr, c, c, 8.6, Colour::hex(0x3e4550), Colour::hex(0x1e2227), faceEdgeDark, 0.8);
     cairo_arc(cr, c, c, 7.7, radians(205), radians(335));
     cairo_set_source_rgba(cr, 1, 1, 1, 0.18);
     cairo_set_line_width(cr, 0.8);

@@ -25,6 +25,16 @@ void face(cairo_t* cr, Face kind, bool pressed)
 
 const Colour& signColour(bool pressed) { return pressed ? accentBright : faceText; }
 
+// Strokes the sign's path with round ends and corners, lit while pressed.
+void strokeSign(cairo_t* cr, bool pressed, double width)
+{
+    setSource(cr, signColour(pressed));
+    cairo_set_line_width(cr, width);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+}
+
 // Mirrors the drawing for a sign that points right.
 void orient(cairo_t* cr, Direction direction)
 {
@@ -44,11 +54,7 @@ void chevronButton(cairo_t* cr, int frame, Face kind, Direction direction)
     cairo_line_to(cr, 7.2, 10);
     cairo_line_to(cr, 11.6, 14.4);
     cairo_restore(cr);
-    setSource(cr, signColour(pressed));
-    cairo_set_line_width(cr, 1.8);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke(cr);
+    strokeSign(cr, pressed, 1.8);
 }
 
 void arrowButton(cairo_t* cr, int frame, Direction direction)
@@ -63,11 +69,7 @@ void arrowButton(cairo_t* cr, int frame, Direction direction)
     cairo_line_to(cr, 5.8, 10);
     cairo_line_to(cr, 9.8, 13.4);
     cairo_restore(cr);
-    setSource(cr, signColour(pressed));
-    cairo_set_line_width(cr, 1.6);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke(cr);
+    strokeSign(cr, pressed, 1.6);
 }
 
 } // namespace

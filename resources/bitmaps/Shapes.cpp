@@ -25,8 +25,8 @@ void fillVertical(cairo_t* cr, const Box& box, const Colour& top, const Colour& 
     cairo_pattern_destroy(gradient);
 }
 
-void raisedFace(cairo_t* cr, const Box& box, double radius, const Colour& top, const Colour& bottom,
-                const Colour& edge)
+void shadedRoundedRect(cairo_t* cr, const Box& box, double radius, const Colour& top, const Colour& bottom,
+                       const Colour& edge)
 {
     roundedRect(cr, box.inset(0.5), radius);
     fillVertical(cr, box, top, bottom);
@@ -34,6 +34,23 @@ void raisedFace(cairo_t* cr, const Box& box, double radius, const Colour& top, c
     setSource(cr, edge);
     cairo_set_line_width(cr, 1.0);
     cairo_stroke(cr);
+}
+
+void shadedDisc(cairo_t* cr, double cx, double cy, double radius, const Colour& top, const Colour& bottom,
+                const Colour& edge, double edgeWidth)
+{
+    cairo_arc(cr, cx, cy, radius, 0, 2 * kPi);
+    fillVertical(cr, {cx - radius, cy - radius, 2 * radius, 2 * radius}, top, bottom);
+    cairo_arc(cr, cx, cy, radius, 0, 2 * kPi);
+    setSource(cr, edge);
+    cairo_set_line_width(cr, edgeWidth);
+    cairo_stroke(cr);
+}
+
+void raisedFace(cairo_t* cr, const Box& box, double radius, const Colour& top, const Colour& bottom,
+                const Colour& edge)
+{
+    shadedRoundedRect(cr, box, radius, top, bottom, edge);
     // Light catching the top edge.
     cairo_save(cr);
     roundedRect(cr, box.inset(1.0), std::max(radius - 0.5, 0.0));
@@ -53,12 +70,7 @@ void sunkenField(cairo_t* cr, const Box& box, double radius, const Colour& top, 
     cairo_set_source_rgba(cr, 1, 1, 1, 0.07);
     cairo_fill(cr);
     const Box body{box.x, box.y, box.w, box.h - 1};
-    roundedRect(cr, body.inset(0.5), radius);
-    fillVertical(cr, body, top, bottom);
-    roundedRect(cr, body.inset(0.5), radius);
-    setSource(cr, edge);
-    cairo_set_line_width(cr, 1.0);
-    cairo_stroke(cr);
+    shadedRoundedRect(cr, body, radius, top, bottom, edge);
 }
 
 void glow(cairo_t* cr, double cx, double cy, double radius, const Colour& colour)

@@ -26,6 +26,14 @@ void roundedRect(cairo_t* cr, const Box& box, double radius);
 // Fills the current path with a vertical gradient between the box's top and bottom.
 void fillVertical(cairo_t* cr, const Box& box, const Colour& top, const Colour& bottom);
 
+// A rounded box filled with a vertical gradient, with a one-pixel edge inside its bounds.
+void shadedRoundedRect(cairo_t* cr, const Box& box, double radius, const Colour& top, const Colour& bottom,
+                       const Colour& edge);
+
+// A disc filled with a vertical gradient across its diameter, outlined in `edge`.
+void shadedDisc(cairo_t* cr, double cx, double cy, double radius, const Colour& top, const Colour& bottom,
+                const Colour& edge, double edgeWidth);
+
 // A raised face: gradient fill, one-pixel edge and a faint light line along the top.
 void raisedFace(cairo_t* cr, const Box& box, double radius, const Colour& top, const Colour& bottom,
                 const Colour& edge);

@@ -190,17 +190,8 @@ protected:
     // One block carrying the queued host changes, inside which the waiting meter block is delivered.
     void runBlockDeliveringInside()
     {
-        vst3host::AudioBuffers& ins = instance->inputs();
-        vst3host::AudioBuffers& outs = instance->outputs();
         DeliveringChanges changes(instance->inputChanges(), [this] { host->dataExchange().deliver(); });
-        ProcessData data{};
-        data.processMode = kRealtime;
-        data.symbolicSampleSize = kSample32;
-        data.numSamples = kBlockSize;
-        data.numInputs = ins.busCount();
-        data.numOutputs = outs.busCount();
-        data.inputs = ins.busBuffers();
-        data.outputs = outs.busBuffers();
+        ProcessData data = instance->blockData(kBlockSize);
         data.inputParameterChanges = &changes;
         const int deliveredBefore = host->dataExchange().deliveredBlockCount();
         ASSERT_EQ(instance->processRaw(data), kResultOk);

@@ -2,6 +2,7 @@
 // default (every check passes) and carries one fault at a time on request, which its check
 // must report.
 #include "tests/host/Conformance.h"
+#include "tests/host/LoadedBundle.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,10 @@ using namespace vst3host;
 
 namespace {
 
-class FaultyEffectBundle : public ::testing::Test {
+class FaultyEffectBundle : public LoadedBundle {
 protected:
     void SetUp() override {
-        std::string error;
-        module = BundleModule::load(FAULTY_EFFECT_BUNDLE, error);
-        ASSERT_TRUE(module) << error;
-        host = Steinberg::owned(new HostContext());
+        ASSERT_NO_FATAL_FAILURE(loadBundle(FAULTY_EFFECT_BUNDLE));
     }
     void TearDown() override { ::unsetenv("FAULTY_EFFECT_FAULT"); }
 
@@ -26,9 +24,6 @@ protected:
         ::setenv("FAULTY_EFFECT_FAULT", fault, 1);
         return runConformanceCheck(check, ConformanceTarget{*module, *host});
     }
-
-    std::unique_ptr<BundleModule> module;
-    Steinberg::IPtr<HostContext> host;
 };
 
 TEST_F(FaultyEffectBundle, WithoutFaultEveryCheckPasses) {

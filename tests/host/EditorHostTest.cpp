@@ -1,6 +1,7 @@
 // The host's side of an editor window: the plug frame, the private X server with its parent
 // windows, and the view helper, proved on the echo fixture's small X11 view.
 #include "tests/host/HostedEditor.h"
+#include "tests/host/LoadedBundle.h"
 #include "tests/host/PlugFrame.h"
 #include "tests/host/PluginInstance.h"
 #include "tests/host/XvfbDisplay.h"
@@ -20,13 +21,11 @@ namespace {
 constexpr int kEchoWidth = 300;
 constexpr int kEchoHeight = 200;
 
-class EchoEditor : public ::testing::Test {
+class EchoEditor : public LoadedBundle {
 protected:
     void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(loadBundle(FAULTY_EFFECT_BUNDLE));
         std::string error;
-        module = BundleModule::load(FAULTY_EFFECT_BUNDLE, error);
-        ASSERT_TRUE(module) << error;
-        host = owned(new HostContext());
         instance = PluginInstance::create(*module, *host, error);
         ASSERT_TRUE(instance) << error;
     }
@@ -46,8 +45,6 @@ protected:
         return static_cast<bool>(x);
     }
 
-    std::unique_ptr<BundleModule> module;
-    IPtr<HostContext> host;
     std::unique_ptr<PluginInstance> instance;
     std::unique_ptr<XvfbDisplay> x;
 };

@@ -234,6 +234,11 @@ tresult PluginInstance::process(int32 numSamples) {
     if (options.forwardEditsToProcessor)
         for (const auto& edit : handler->takePendingEdits())
             inChanges->add(edit.id, 0, edit.value);
+    ProcessData data = blockData(numSamples);
+    return processRaw(data);
+}
+
+ProcessData PluginInstance::blockData(int32 numSamples) {
     ProcessData data;
     data.processMode = setup.processMode;
     data.symbolicSampleSize = kSample32;
@@ -244,7 +249,7 @@ tresult PluginInstance::process(int32 numSamples) {
     data.outputs = outputBuffers.busBuffers();
     for (int32 bus = 0; bus < data.numOutputs; ++bus)
         data.outputs[bus].silenceFlags = 0;
-    return processRaw(data);
+    return data;
 }
 
 tresult PluginInstance::processRaw(ProcessData& data) {

@@ -108,6 +108,9 @@ public:
 
     // Processes one block of `numSamples` from the input buffers into the output buffers.
     Steinberg::tresult process(Steinberg::int32 numSamples);
+    // The data process() hands over for a block of `numSamples`: the instance's buffers (outputs
+    // marked not silent) in the set-up's mode. For tests that change a part before processRaw.
+    Steinberg::Vst::ProcessData blockData(Steinberg::int32 numSamples);
     // Processes with a hand-made ProcessData (for calls a DAW makes without buffers); the
     // host's parameter changes, events and context fill in what it leaves null.
     Steinberg::tresult processRaw(Steinberg::Vst::ProcessData& data);

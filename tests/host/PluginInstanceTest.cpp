@@ -1,5 +1,6 @@
 // The host drives an instance as a DAW does: edits reach the processor, states travel from
 // one instance to another, and the instance is taken down in order.
+#include "tests/host/LoadedBundle.h"
 #include "tests/host/PluginInstance.h"
 
 #include "pluginterfaces/vst/vstspeaker.h"
@@ -22,13 +23,10 @@ constexpr ParamID kBypass = 1;
 constexpr ParamID kDeliveryReport = 100;
 constexpr int32 kBlock = 64;
 
-class HostedEcho : public ::testing::Test {
+class HostedEcho : public LoadedBundle {
 protected:
     void SetUp() override {
-        std::string error;
-        module = BundleModule::load(FAULTY_EFFECT_BUNDLE, error);
-        ASSERT_TRUE(module) << error;
-        host = owned(new HostContext());
+        ASSERT_NO_FATAL_FAILURE(loadBundle(FAULTY_EFFECT_BUNDLE));
         first = create();
         ASSERT_TRUE(first);
     }
@@ -60,8 +58,6 @@ protected:
         return instance.outputs().channel(0, 0)[0];
     }
 
-    std::unique_ptr<BundleModule> module;
-    IPtr<HostContext> host;
     std::unique_ptr<PluginInstance> first;
 };
 

@@ -1,5 +1,6 @@
 // The host is general: it loads a third-party Linux bundle from a Debian package
 // (zam-plugins' ZamVerb), lists its parameters and runs audio through it.
+#include "tests/host/LoadedBundle.h"
 #include "tests/host/PluginInstance.h"
 
 #include "pluginterfaces/vst/vstspeaker.h"
@@ -16,13 +17,11 @@ using namespace vst3host;
 namespace {
 const char* kZamVerbBundle = "/usr/lib/vst3/ZamVerb.vst3";
 
-class ZamVerb : public ::testing::Test {
+class ZamVerb : public LoadedBundle {
 protected:
     void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(loadBundle(kZamVerbBundle));
         std::string error;
-        module = BundleModule::load(kZamVerbBundle, error);
-        ASSERT_TRUE(module) << error;
-        host = owned(new HostContext());
         instance = PluginInstance::create(*module, *host, error);
         ASSERT_TRUE(instance) << error;
     }
@@ -31,8 +30,6 @@ protected:
         module.reset();
     }
 
-    std::unique_ptr<BundleModule> module;
-    IPtr<HostContext> host;
     std::unique_ptr<PluginInstance> instance;
 };
 } // namespace

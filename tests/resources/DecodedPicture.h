@@ -16,6 +16,12 @@ struct Rgba
     double luminance() const { return 0.2126 * r + 0.7152 * g + 0.0722 * b; }
 };
 
+// The resource name of a picture at `scale`: "KNOB3.PNG" at 1, "KNOB3_2X.PNG" at 2.
+inline std::string resourceName(const std::string& upperPath, int scale)
+{
+    return upperPath + (scale == 2 ? "_2X.PNG" : ".PNG");
+}
+
 class DecodedPicture
 {
 public:

@@ -11,6 +11,7 @@
 namespace {
 
 using bitmap_test::DecodedPicture;
+using bitmap_test::resourceName;
 
 struct Strip
 {
@@ -37,7 +38,7 @@ class SameOutlineStrip : public ::testing::TestWithParam<std::tuple<Strip, int>>
 TEST_P(SameOutlineStrip, EdgeRowsOfEveryFrameMatchTheUnneighbouredOnes)
 {
     const auto [strip, scale] = GetParam();
-    const DecodedPicture picture(std::string(strip.path) + (scale == 2 ? "_2X.PNG" : ".PNG"), scale);
+    const DecodedPicture picture(resourceName(strip.path, scale), scale);
     ASSERT_TRUE(picture.valid());
     const int rows = strip.frameHeight * scale;
     const int lastFrame = strip.frames - 1;
@@ -58,7 +59,7 @@ TEST_P(SameOutlineStrip, EveryFramesTopRowMirrorsItsBottomRow)
     const auto [strip, scale] = GetParam();
     if (!strip.mirroredEdges)
         GTEST_SKIP() << "lit or shaded differently along the bottom";
-    const DecodedPicture picture(std::string(strip.path) + (scale == 2 ? "_2X.PNG" : ".PNG"), scale);
+    const DecodedPicture picture(resourceName(strip.path, scale), scale);
     ASSERT_TRUE(picture.valid());
     const int rows = strip.frameHeight * scale;
     for (int frame = 0; frame < strip.frames; ++frame)
@@ -91,7 +92,7 @@ class RingKnobStrip : public ::testing::TestWithParam<std::tuple<RingStrip, int>
 TEST_P(RingKnobStrip, FramesLeaveTheirEdgesEmpty)
 {
     const auto [strip, scale] = GetParam();
-    const DecodedPicture picture(std::string(strip.path) + (scale == 2 ? "_2X.PNG" : ".PNG"), scale);
+    const DecodedPicture picture(resourceName(strip.path, scale), scale);
     ASSERT_TRUE(picture.valid());
     const int rows = strip.size * scale;
     for (int frame = 0; frame < 136; ++frame) {

@@ -13,19 +13,15 @@
 namespace {
 
 using bitmap_test::DecodedPicture;
+using bitmap_test::resourceName;
 using bitmap_test::Rgba;
 
 constexpr double kPi = 3.14159265358979323846;
 
-std::string resource(const std::string& upperPath, int scale)
-{
-    return upperPath + (scale == 2 ? "_2X.PNG" : ".PNG");
-}
-
 DecodedPicture load(const std::string& upperPath, int scale)
 {
-    DecodedPicture picture(resource(upperPath, scale), scale);
-    EXPECT_TRUE(picture.valid()) << resource(upperPath, scale);
+    DecodedPicture picture(resourceName(upperPath, scale), scale);
+    EXPECT_TRUE(picture.valid()) << resourceName(upperPath, scale);
     return picture;
 }
 

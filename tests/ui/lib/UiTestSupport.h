@@ -29,14 +29,9 @@ public:
 	int drawCount{0};
 };
 
-// A PNG of `width` x `height` pixels, every pixel `color` (opaque).
-inline std::vector<unsigned char> solidPNG(int width, int height, CColor color)
+// The PNG bytes of `surface`, which is destroyed afterwards.
+inline std::vector<unsigned char> encodePNGAndDestroy(cairo_surface_t* surface)
 {
-	cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-	cairo_t* cr = cairo_create(surface);
-	cairo_set_source_rgba(cr, color.normRed(), color.normGreen(), color.normBlue(), color.normAlpha());
-	cairo_paint(cr);
-	cairo_destroy(cr);
 	std::vector<unsigned char> bytes;
 	cairo_surface_write_to_png_stream(
 	    surface,
@@ -48,6 +43,17 @@ inline std::vector<unsigned char> solidPNG(int width, int height, CColor color)
 	    &bytes);
 	cairo_surface_destroy(surface);
 	return bytes;
+}
+
+// A PNG of `width` x `height` pixels, every pixel `color` (opaque).
+inline std::vector<unsigned char> solidPNG(int width, int height, CColor color)
+{
+	cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+	cairo_t* cr = cairo_create(surface);
+	cairo_set_source_rgba(cr, color.normRed(), color.normGreen(), color.normBlue(), color.normAlpha());
+	cairo_paint(cr);
+	cairo_destroy(cr);
+	return encodePNGAndDestroy(surface);
 }
 
 // A vertical strip of `colors.size()` frames, each `width` x `frameHeight`.
@@ -64,17 +70,7 @@ inline std::vector<unsigned char> stripPNG(int width, int frameHeight, const std
 		cairo_fill(cr);
 	}
 	cairo_destroy(cr);
-	std::vector<unsigned char> bytes;
-	cairo_surface_write_to_png_stream(
-	    surface,
-	    [](void* closure, const unsigned char* data, unsigned int length) {
-		    auto* out = static_cast<std::vector<unsigned char>*>(closure);
-		    out->insert(out->end(), data, data + length);
-		    return CAIRO_STATUS_SUCCESS;
-	    },
-	    &bytes);
-	cairo_surface_destroy(surface);
-	return bytes;
+	return encodePNGAndDestroy(surface);
 }
 
 // A file in the build folder for looking at: `stem`_`scale`x.png.

@@ -31,15 +31,7 @@ void HostRunLoop::set (IRunLoop* newRunLoop)
 	if (!newRunLoop)
 		return;
 	newRunLoop->addRef ();
-	IRunLoop* previous = nullptr;
-	{
-		std::lock_guard<std::mutex> guard (lock);
-		previous = runLoop;
-		runLoop = newRunLoop;
-	}
-	// Released outside the lock: the host's release may do anything.
-	if (previous)
-		previous->release ();
+	replace (newRunLoop);
 }
 
 IPtr<IRunLoop> HostRunLoop::get () const
@@ -50,12 +42,18 @@ IPtr<IRunLoop> HostRunLoop::get () const
 
 void HostRunLoop::reset ()
 {
+	replace (nullptr);
+}
+
+void HostRunLoop::replace (IRunLoop* next)
+{
 	IRunLoop* previous = nullptr;
 	{
 		std::lock_guard<std::mutex> guard (lock);
 		previous = runLoop;
-		runLoop = nullptr;
+		runLoop = next;
 	}
+	// Released outside the lock: the host's release may do anything.
 	if (previous)
 		previous->release ();
 }

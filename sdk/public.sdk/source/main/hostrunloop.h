@@ -28,6 +28,8 @@ public:
 
 private:
 	HostRunLoop () = default;
+	// Keeps next (its reference handed over) and releases the one kept before.
+	void replace (IRunLoop* next);
 	mutable std::mutex lock;
 	IRunLoop* runLoop = nullptr; // one reference held
 };
