@@ -136,10 +136,8 @@ protected:
         host->setOffersRunLoop(false);
         hosts.push_back(host);
         std::string error;
-        auto instance = PluginInstance::create(*module, *host, error);
+        auto instance = PluginInstance::createProcessingStereo(*module, *host, kSampleRate, kBlockSize, error);
         EXPECT_TRUE(instance) << error;
-        EXPECT_EQ(instance->setBusArrangements({SpeakerArr::kStereo}, {SpeakerArr::kStereo}), kResultOk);
-        EXPECT_TRUE(instance->startProcessing(kSampleRate, kBlockSize));
         instances.push_back(std::move(instance));
         return *instances.back();
     }

@@ -84,8 +84,9 @@ protected:
     void TearDown() override {
         opened.clear();
         instances.clear();
-        if (x)
+        if (x) {
             EXPECT_EQ(x->errorCount(), 0);
+        }
     }
 
     // An instance in a host whose context offers no run loop (Ardour), processing.
@@ -94,10 +95,8 @@ protected:
         host->setOffersRunLoop(false);
         hosts.push_back(host);
         std::string error;
-        auto instance = PluginInstance::create(*module, *host, error);
+        auto instance = PluginInstance::createProcessingStereo(*module, *host, 48000.0, kBlockSize, error);
         EXPECT_TRUE(instance) << error;
-        EXPECT_EQ(instance->setBusArrangements({SpeakerArr::kStereo}, {SpeakerArr::kStereo}), kResultOk);
-        EXPECT_TRUE(instance->startProcessing(48000.0, kBlockSize));
         instances.push_back(std::move(instance));
         return *instances.back();
     }

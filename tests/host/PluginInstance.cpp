@@ -44,6 +44,24 @@ PluginInstance::PluginInstance(HostContext& host, InstanceOptions instanceOption
     context.timeSigDenominator = 4;
 }
 
+std::unique_ptr<PluginInstance> PluginInstance::createProcessingStereo(const BundleModule& module,
+                                                                       HostContext& host, double sampleRate,
+                                                                       int32 maxBlockSize, std::string& error) {
+    auto instance = create(module, host, error);
+    if (!instance)
+        return nullptr;
+    const std::vector<SpeakerArrangement> stereo{SpeakerArr::kStereo};
+    if (instance->setBusArrangements(stereo, stereo) != kResultOk) {
+        error = "stereo bus arrangement refused";
+        return nullptr;
+    }
+    if (!instance->startProcessing(sampleRate, maxBlockSize)) {
+        error = "processing did not start";
+        return nullptr;
+    }
+    return instance;
+}
+
 std::unique_ptr<PluginInstance> PluginInstance::create(const BundleModule& module, HostContext& host,
                                                        std::string& error, const ClassId* cid,
                                                        InstanceOptions options) {

@@ -56,6 +56,12 @@ public:
     static std::unique_ptr<PluginInstance> create(const BundleModule& module, HostContext& host,
                                                   std::string& error, const ClassId* cid = nullptr,
                                                   InstanceOptions options = {});
+    // The first class as `create` makes it, with one stereo input and output bus, processing at
+    // `sampleRate`. Null on failure with the step and its reason in `error`.
+    static std::unique_ptr<PluginInstance> createProcessingStereo(const BundleModule& module,
+                                                                  HostContext& host, double sampleRate,
+                                                                  Steinberg::int32 maxBlockSize,
+                                                                  std::string& error);
     ~PluginInstance(); // stops processing, disconnects, terminates and releases in host order
     PluginInstance(const PluginInstance&) = delete;
     PluginInstance& operator=(const PluginInstance&) = delete;
