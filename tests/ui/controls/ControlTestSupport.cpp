@@ -1,5 +1,7 @@
 #include "ControlTestSupport.h"
 
+#include "tests/ui/PngBytes.h"
+
 #include "ui/lib/platform/iplatformbitmap.h"
 #include "ui/lib/resources.h"
 
@@ -41,17 +43,7 @@ std::vector<unsigned char> stripPNG(int width, int frameHeight, int frames, cons
 		cairo_fill(cr);
 	}
 	cairo_destroy(cr);
-	std::vector<unsigned char> bytes;
-	cairo_surface_write_to_png_stream(
-	    surface,
-	    [](void* closure, const unsigned char* data, unsigned int length) {
-		    auto* out = static_cast<std::vector<unsigned char>*>(closure);
-		    out->insert(out->end(), data, data + length);
-		    return CAIRO_STATUS_SUCCESS;
-	    },
-	    &bytes);
-	cairo_surface_destroy(surface);
-	return bytes;
+	return encodePNGAndDestroy(surface);
 }
 
 void RecordingListener::valueChanged(CControl* control)

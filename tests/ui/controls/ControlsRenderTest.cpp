@@ -3,6 +3,7 @@
 #include "ControlTestSupport.h"
 
 #include "controller/MyControl.h"
+#include "tests/ui/PngBytes.h"
 #include "ui/lib/controls/cbuttons.h"
 #include "ui/lib/controls/cknob.h"
 #include "ui/lib/controls/coptionmenu.h"
@@ -35,16 +36,7 @@ SharedPointer<CBitmap> picture(int width, int height, const std::function<void(c
 		paint(cr);
 		cairo_destroy(cr);
 		cairo_surface_flush(surface);
-		std::vector<unsigned char> bytes;
-		cairo_surface_write_to_png_stream(
-		    surface,
-		    [](void* closure, const unsigned char* data, unsigned int length) {
-			    auto* out = static_cast<std::vector<unsigned char>*>(closure);
-			    out->insert(out->end(), data, data + length);
-			    return CAIRO_STATUS_SUCCESS;
-		    },
-		    &bytes);
-		cairo_surface_destroy(surface);
+		const std::vector<unsigned char> bytes = encodePNGAndDestroy(surface);
 		auto platform = createPlatformBitmapFromPNG(bytes.data(), bytes.size());
 		platform->setScaleFactor(scale);
 		if (!bitmap)

@@ -4,6 +4,7 @@
 #include "ui/lib/cdrawcontext.h"
 #include "ui/lib/cframe.h"
 #include "ui/platform/offscreen/viewrenderer.h"
+#include "tests/ui/PngBytes.h"
 
 #include <cairo.h>
 #include <cstdio>
@@ -28,22 +29,6 @@ public:
 	CColor color;
 	int drawCount{0};
 };
-
-// The PNG bytes of `surface`, which is destroyed afterwards.
-inline std::vector<unsigned char> encodePNGAndDestroy(cairo_surface_t* surface)
-{
-	std::vector<unsigned char> bytes;
-	cairo_surface_write_to_png_stream(
-	    surface,
-	    [](void* closure, const unsigned char* data, unsigned int length) {
-		    auto* out = static_cast<std::vector<unsigned char>*>(closure);
-		    out->insert(out->end(), data, data + length);
-		    return CAIRO_STATUS_SUCCESS;
-	    },
-	    &bytes);
-	cairo_surface_destroy(surface);
-	return bytes;
-}
 
 // A PNG of `width` x `height` pixels, every pixel `color` (opaque).
 inline std::vector<unsigned char> solidPNG(int width, int height, CColor color)
