@@ -9,6 +9,7 @@
 #include "processor/ParameterIds.h"
 #include "processor/StateImage.h"
 #include "processor/StateStream.h"
+#include "tests/host/ImpulseResponse.h"
 #include "tests/host/PluginInstance.h"
 #include "ui/lib/controls/coptionmenu.h"
 #include "ui/lib/platform/common/genericoptionmenu.h"
@@ -52,25 +53,6 @@ StateImage stateOf(PluginInstance& instance) {
     return image;
 }
 
-// Levels in dB of the consecutive windows of the wet response to one impulse.
-std::vector<double> impulseResponseLevels(PluginInstance& instance) {
-    std::vector<double> energy(kResponseWindows, 1e-30);
-    for (int block = 0; block < kResponseBlocks; ++block) {
-        instance.inputs().fill(0.0f);
-        if (block == 0)
-            instance.inputs().channel(0, 0)[0] = instance.inputs().channel(0, 1)[0] = 1.0f;
-        EXPECT_EQ(instance.process(kBlockSize), kResultOk);
-        for (int channel = 0; channel < 2; ++channel)
-            for (int i = 0; i < kBlockSize; ++i) {
-                const double sample = instance.outputs().channel(0, channel)[i];
-                energy[block * kResponseWindows / kResponseBlocks] += sample * sample;
-            }
-    }
-    std::vector<double> levels;
-    for (double e : energy)
-        levels.push_back(10.0 * std::log10(e));
-    return levels;
-}
 
 struct Case {
     const char* name;
@@ -217,8 +199,8 @@ TEST_P(EditorInHost, TheProcessorPlaysOneDeliveryOfTheChange) {
     EXPECT_NE(after, before) << "the change reached the processor";
     EXPECT_EQ(after, stateOf(*reference)) << "exactly one delivery's worth";
 
-    const auto played = impulseResponseLevels(*instance);
-    const auto expected = impulseResponseLevels(*reference);
+    const auto played = impulseResponseLevels(*instance, kResponseBlocks, kBlockSize, kResponseWindows);
+    const auto expected = impulseResponseLevels(*reference, kResponseBlocks, kBlockSize, kResponseWindows);
     for (int w = 0; w < kResponseWindows; ++w)
         EXPECT_NEAR(played[w], expected[w], kLevelToleranceDb) << "window " << w;
 
@@ -238,8 +220,8 @@ const HostMode kHostModes[] = {
 
 INSTANTIATE_TEST_SUITE_P(Controls, EditorInHost,
                          ::testing::Combine(::testing::ValuesIn(kHostModes), ::testing::ValuesIn(cases())),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         [](const auto& param) {
+                             return std::string(std::get<0>(param.param).name) + "_" + std::get<1>(param.param).name;
                          });
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "processor/EditorEditMessage.h"
 #include "processor/ParameterIds.h"
+#include "tests/host/ImpulseResponse.h"
 
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 
@@ -18,26 +19,6 @@ namespace {
 constexpr int kResponseBlocks = 188;  // 1 s at 48 kHz in blocks of 256
 constexpr int kResponseWindows = 8;
 
-// Levels in dB of the consecutive windows of the response to one impulse.
-std::vector<double> impulseResponseLevels(vst3host::PluginInstance& instance)
-{
-    std::vector<double> energy(kResponseWindows, 1e-30);
-    for (int block = 0; block < kResponseBlocks; ++block) {
-        instance.inputs().fill(0.0f);
-        if (block == 0)
-            instance.inputs().channel(0, 0)[0] = instance.inputs().channel(0, 1)[0] = 1.0f;
-        EXPECT_EQ(instance.process(kBlockSize), kResultOk);
-        for (int channel = 0; channel < 2; ++channel)
-            for (int i = 0; i < kBlockSize; ++i) {
-                const double sample = instance.outputs().channel(0, channel)[i];
-                energy[block * kResponseWindows / kResponseBlocks] += sample * sample;
-            }
-    }
-    std::vector<double> levels;
-    for (double e : energy)
-        levels.push_back(10.0 * std::log10(e));
-    return levels;
-}
 
 class HostRepeats : public BundleTest
 {
@@ -59,8 +40,8 @@ protected:
         for (int b = 0; b < 40; ++b)  // both past their parameter ramps
             ASSERT_EQ(restored->process(kBlockSize), kResultOk);
         runBlocks(40);
-        const auto plays = impulseResponseLevels(*instance);
-        const auto savedPlays = impulseResponseLevels(*restored);
+        const auto plays = vst3host::impulseResponseLevels(*instance, kResponseBlocks, kBlockSize, kResponseWindows);
+        const auto savedPlays = vst3host::impulseResponseLevels(*restored, kResponseBlocks, kBlockSize, kResponseWindows);
         for (int w = 0; w < kResponseWindows; ++w)
             EXPECT_NEAR(plays[w], savedPlays[w], 0.5) << "window " << w << ", saved decay " << saved[DecayTime];
     }
