@@ -200,7 +200,10 @@ tresult ReverbController::performEdit(ParamID id, ParamValue value) {
     if (!editsGoByMessage(id)) return Base::performEdit(id, value);
     // A command acts on its press; the button's release is no second command.
     if (EditorEditMessage::isCommand(static_cast<int32>(id)) && !(value >= 0.5)) return kResultOk;
-    if (sendEditorEdit(id, value)) return kResultOk;
+    if (sendEditorEdit(id, value)) {
+        mirrorOwnProcessor();
+        return kResultOk;
+    }
     // Refused (no message from the host, or the processor's queue is full): the host is the
     // only road left.
     return Base::performEdit(id, value);
@@ -208,6 +211,14 @@ tresult ReverbController::performEdit(ParamID id, ParamValue value) {
 
 tresult ReverbController::endEdit(ParamID id) {
     return editsGoByMessage(id) ? kResultOk : Base::endEdit(id);
+}
+
+// A processor that runs no blocks takes an edit at once and sends no meter blocks: its change
+// is shown and reported here. While blocks run, the edit waits for the next one and nothing
+// differs yet.
+void ReverbController::mirrorOwnProcessor() {
+    if (ownProcessor && LiveProcessorRegistry::contains(*ownProcessor))
+        mirrorProcessorState(ownProcessor->processorState, ownProcessor->appliedValues);
 }
 
 bool ReverbController::sendEditorEdit(ParamID id, ParamValue value) {
@@ -255,6 +266,7 @@ void PLUGIN_API ReverbController::onDataExchangeBlocksReceived(DataExchangeUserC
             MeterBlock meter;
             std::memcpy(&meter, block.data, sizeof(MeterBlock));
             if (!LiveProcessorRegistry::contains(meter)) continue;
+            ownProcessor = meter;
 
             const float elapsed = loadRelaxed(*meter.elapsedSeconds);
             storeRelaxed(*meter.elapsedSeconds, 0.0f);

@@ -9,7 +9,10 @@
 #include "public.sdk/source/vst/utility/dataexchange.h"
 #include "public.sdk/source/vst/vsteditcontroller.h"
 
+#include "processor/MeterBlock.h"
+
 #include <memory>
+#include <optional>
 #include <vector>
 
 template <typename ControllerType>
@@ -95,6 +98,7 @@ public:
 private:
     void mirrorProcessorState(float* processorState, float* appliedValues);
     bool editsGoByMessage(Steinberg::Vst::ParamID id) const;
+    void mirrorOwnProcessor();
     bool sendEditorEdit(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value);
 
     Steinberg::Vst::DataExchangeReceiverHandler dataExchange;
@@ -102,6 +106,8 @@ private:
     std::vector<MessageController*> messageControllers;
     Steinberg::Vst::String128 messageText{};
     std::shared_ptr<Steinberg::Linux::InstanceRunLoop> instanceRunLoop;
+    // The processor whose meter blocks arrive here, as its last block named it.
+    std::optional<MeterBlock> ownProcessor;
 };
 
 } // namespace MyCompanyName

@@ -121,12 +121,14 @@ struct HostMode {
 
 void PrintTo(const HostMode& mode, std::ostream* out) { *out << mode.name; }
 
-class EditorInHost : public ::testing::TestWithParam<std::tuple<HostMode, Case>> {
+// The plug-in linked into this test, in a host of one kind with its editor open, and a second
+// instance in a forwarding host as the reference.
+class InHost : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void open(HostKind kind) {
         module = BundleModule::inProcess(GetPluginFactory(), "in process");
         ASSERT_TRUE(module);
-        instance = makeInstance(std::get<0>(GetParam()).kind, userHost);
+        instance = makeInstance(kind, userHost);
         reference = makeInstance(HostKind::Forwarding, referenceHost);
         ASSERT_TRUE(instance && reference);
         controller = dynamic_cast<MyCompanyName::ReverbController*>(instance->controller());
@@ -177,6 +179,11 @@ protected:
     std::unique_ptr<editor_test::EditorHarness> editor;
 };
 
+class EditorInHost : public InHost, public ::testing::WithParamInterface<std::tuple<HostMode, Case>> {
+protected:
+    void SetUp() override { open(std::get<0>(GetParam()).kind); }
+};
+
 TEST_P(EditorInHost, TheProcessorPlaysOneDeliveryOfTheChange) {
     const Case& c = std::get<1>(GetParam());
     for (auto* which : {instance.get(), reference.get()}) {
@@ -221,7 +228,28 @@ const HostMode kHostModes[] = {
 INSTANTIATE_TEST_SUITE_P(Controls, EditorInHost,
                          ::testing::Combine(::testing::ValuesIn(kHostModes), ::testing::ValuesIn(cases())),
                          [](const auto& param) {
-                             return std::string(std::get<0>(param.param).name) + "_" + std::get<1>(param.param).name;
+                             std::string name = std::get<0>(param.param).name;
+                             name += '_';
+                             name += std::get<1>(param.param).name;
+                             return name;
                          });
+
+// Ardour with the plug-in deactivated: no blocks run and no meter blocks come, yet a preset
+// chosen in the editor is taken at once, saved, and shown on the knobs.
+TEST_F(InHost, WhileNoBlocksRunAnEditorChangeIsTakenAndShownAtOnce) {
+    open(HostKind::Ardour);
+    settle(*instance, *userHost); // meter blocks have come: the controller knows its processor
+    instance->stopProcessing();
+    clickOn(NextPreset)(*editor);
+    editor->advance(50);
+
+    const StateImage state = stateOf(*instance);
+    EXPECT_FLOAT_EQ(state[LoadPreset], static_cast<float>(kPresetStep));
+    EXPECT_NE(state[DecayTime], stateOf(*reference)[DecayTime]) << "the preset changes Decay Time";
+    EXPECT_FLOAT_EQ(static_cast<float>(controller->getParamNormalized(DecayTime)), state[DecayTime]);
+    auto* decaySlider = editor->control(DecayTime);
+    ASSERT_NE(decaySlider, nullptr);
+    EXPECT_FLOAT_EQ(decaySlider->getValue(), state[DecayTime]) << "the slider shows it";
+}
 
 } // namespace
