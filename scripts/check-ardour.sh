@@ -9,11 +9,10 @@
 # private X server, the plug-in's window is opened from the mixer strip, screenshots of it are
 # kept in the current folder (ardour-window.png, ardour-presets.png with the preset menu open),
 # a knob is moved with the mouse wheel and the bypass clicked, the saved session must hold the
-# new values, and the meters in the plug-in's
-# window must change while the transport plays. Then a factory preset is chosen from the editor's
-# preset menu, and Undo and Redo are pressed in the editor, each followed by a save that must
-# hold the preset's values, the values before it, and the preset's again. Positions assume
-# Ardour 7.3's default layout on a 1600 x 1000 screen.
+# new values, and the meters in the plug-in's window must change while the transport plays.
+# Then a factory preset is chosen from the editor's preset menu, and Undo and Redo are pressed in
+# the editor, each followed by a save that must hold the preset's values, the values before it,
+# and the preset's again. Positions assume Ardour 7.3's default layout on a 1600 x 1000 screen.
 #
 # Usage: sh scripts/check-ardour.sh [path/to/Hallmere_2_NUVO.vst3]
 set -eu
