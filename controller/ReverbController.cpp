@@ -4,6 +4,7 @@
 #include "controller/ReverbUIMessageController.h"
 #include "controller/ControllerParameters.h"
 #include "controller/genParameter.h"
+#include "processor/EditorEditMessage.h"
 #include "processor/LiveProcessorRegistry.h"
 #include "processor/MeterBlock.h"
 #include "processor/ParameterIds.h"
@@ -98,6 +99,8 @@ tresult PLUGIN_API ReverbController::notify(IMessage* message) {
     return guarded([&]() -> tresult {
         if (!message || !message->getMessageID() || !message->getAttributes()) return kResultFalse;
         if (dataExchange.onMessage(message)) return kResultOk;
+        // Hosts that deliver a message to both sides hand our own edits back: nothing to do.
+        if (std::strcmp(message->getMessageID(), EditorEditMessage::kId) == 0) return kResultOk;
         return Base::notify(message);
     });
 }
@@ -181,6 +184,39 @@ IPlugView* PLUGIN_API ReverbController::createView(FIDString name) {
     } catch (...) {
         return nullptr;
     }
+}
+
+// Hosts may drop edits of parameters they do not take (Ardour), or deliver their last value
+// again in every block: such edits go straight to the processor while it is connected.
+bool ReverbController::editsGoByMessage(ParamID id) const {
+    return EditorEditMessage::travelsByMessage(static_cast<int32>(id)) && getPeer() != nullptr;
+}
+
+tresult ReverbController::beginEdit(ParamID id) {
+    return editsGoByMessage(id) ? kResultOk : Base::beginEdit(id);
+}
+
+tresult ReverbController::performEdit(ParamID id, ParamValue value) {
+    if (!editsGoByMessage(id)) return Base::performEdit(id, value);
+    // A command acts on its press; the button's release is no second command.
+    if (EditorEditMessage::isCommand(static_cast<int32>(id)) && !(value >= 0.5)) return kResultOk;
+    if (sendEditorEdit(id, value)) return kResultOk;
+    // Refused (no message from the host, or the processor's queue is full): the host is the
+    // only road left.
+    return Base::performEdit(id, value);
+}
+
+tresult ReverbController::endEdit(ParamID id) {
+    return editsGoByMessage(id) ? kResultOk : Base::endEdit(id);
+}
+
+bool ReverbController::sendEditorEdit(ParamID id, ParamValue value) {
+    IPtr<IMessage> message = owned(allocateMessage());
+    if (!message || !message->getAttributes()) return false;
+    message->setMessageID(EditorEditMessage::kId);
+    message->getAttributes()->setInt(EditorEditMessage::kParamId, static_cast<int64>(id));
+    message->getAttributes()->setFloat(EditorEditMessage::kValue, value);
+    return sendMessage(message) == kResultOk;
 }
 
 VSTGUI::IController* ReverbController::createSubController(VSTGUI::UTF8StringPtr name,
@@ -269,7 +305,9 @@ void ReverbController::mirrorProcessorState(float* processorState, float* applie
         // A value the host sent meanwhile is newer than this report: it stays, unreported.
         if (!replaceIfUnchanged(appliedValues[id], exchanged, reported)) continue;
         setParamNormalized(static_cast<ParamID>(id), reported);
-        if (id != LoadPreset) performEdit(static_cast<ParamID>(id), reported);
+        // Parameters hosts do not take are shown only: a host that keeps such a value and
+        // sends it again would undo the editor's next edit of it.
+        if (!EditorEditMessage::travelsByMessage(id)) Base::performEdit(static_cast<ParamID>(id), reported);
     }
 }
 

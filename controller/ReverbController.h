@@ -52,6 +52,12 @@ public:
                                                      Steinberg::Vst::ParamValue value) SMTG_OVERRIDE;
     Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString name) SMTG_OVERRIDE;
 
+    // Edits from the editor. Those of parameters hosts do not take go to the processor as a
+    // message; the others go to the host.
+    Steinberg::tresult beginEdit(Steinberg::Vst::ParamID id) SMTG_OVERRIDE;
+    Steinberg::tresult performEdit(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value) SMTG_OVERRIDE;
+    Steinberg::tresult endEdit(Steinberg::Vst::ParamID id) SMTG_OVERRIDE;
+
     // VST3EditorDelegate
     VSTGUI::IController* createSubController(VSTGUI::UTF8StringPtr name, const VSTGUI::IUIDescription* description,
                                              VSTGUI::VST3Editor* editor) SMTG_OVERRIDE;
@@ -88,6 +94,8 @@ public:
 
 private:
     void mirrorProcessorState(float* processorState, float* appliedValues);
+    bool editsGoByMessage(Steinberg::Vst::ParamID id) const;
+    bool sendEditorEdit(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value);
 
     Steinberg::Vst::DataExchangeReceiverHandler dataExchange;
     MeterLevels meterLevels{};

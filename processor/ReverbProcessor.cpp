@@ -1,5 +1,6 @@
 #include "processor/ReverbProcessor.h"
 
+#include "processor/EditorEditMessage.h"
 #include "processor/LiveProcessorRegistry.h"
 #include "processor/MeterBlock.h"
 #include "processor/ParameterIds.h"
@@ -228,6 +229,8 @@ tresult PLUGIN_API ReverbProcessor::setActive(TBool state)
                 dataExchange->onDeactivate();
             exchangeActivated = false;
             takeStateRequestsNow();
+            takeEditorEdits(0);
+            publishState();
         }
         return AudioEffect::setActive(state);
     });
@@ -260,6 +263,31 @@ tresult PLUGIN_API ReverbProcessor::disconnect(IConnectionPoint* other)
             return kResultFalse;
         destroyDataExchange();
         return AudioEffect::disconnect(other);
+    });
+}
+
+tresult PLUGIN_API ReverbProcessor::notify(IMessage* message)
+{
+    return guarded([&]() -> tresult {
+        const char* messageId = message ? message->getMessageID() : nullptr;
+        if (messageId == nullptr || std::strcmp(messageId, EditorEditMessage::kId) != 0)
+            return AudioEffect::notify(message);
+        IAttributeList* attributes = message->getAttributes();
+        int64 id = -1;
+        double value = 0.0;
+        if (attributes == nullptr || attributes->getInt(EditorEditMessage::kParamId, id) != kResultOk ||
+            attributes->getFloat(EditorEditMessage::kValue, value) != kResultOk)
+            return kResultFalse;
+        if (id < 0 || id > Paste || !EditorEditMessage::travelsByMessage(static_cast<int32>(id)) ||
+            !std::isfinite(value))
+            return kResultFalse;
+        const EditorEdit edit{static_cast<int32>(id), toHostRange(static_cast<float>(value))};
+        if (processingActive.load())
+            return editorEdits.put(edit) ? kResultOk : kResultFalse;  // the next block takes it
+        // No blocks run: the edit is taken here, so a save made now has it.
+        applyEditorEdit(edit, 0);
+        publishState();
+        return kResultOk;
     });
 }
 
@@ -410,6 +438,7 @@ tresult PLUGIN_API ReverbProcessor::process(ProcessData& data)
             return kResultFalse;
         const int32 numSamples = std::max(data.numSamples, 0);
         takeStateRequests();
+        takeEditorEdits(numSamples);
 
         if (const ProcessContext* context = data.processContext) {
             const double tempo = context->tempo;
@@ -500,11 +529,28 @@ void ReverbProcessor::applyParameterChanges(IParameterChanges& changes, int32 nu
         if (id >= FreezeOff && id <= Paste)
             runCommand(static_cast<int32>(id), numSamples);  // acts whatever the value
         else if (id < static_cast<ParamID>(kValueSlotCount) && !isProcessorOnly(id) && !std::isnan(value))
-            applyValueChange(static_cast<int32>(id), toHostRange(static_cast<float>(value)));
+            applyValueChange(static_cast<int32>(id), toHostRange(static_cast<float>(value)), ValueSource::Host);
     }
 }
 
-void ReverbProcessor::applyValueChange(int32 id, float value) noexcept
+// Edits queued since the last block, in the order they were made, as if the host had
+// delivered them at the block's start. Bounded by the queue's size.
+void ReverbProcessor::takeEditorEdits(int32 numSamples) noexcept
+{
+    EditorEdit edit;
+    for (uint32 taken = 0; taken < EditorEditQueue::kCapacity && editorEdits.take(edit); ++taken)
+        applyEditorEdit(edit, numSamples);
+}
+
+void ReverbProcessor::applyEditorEdit(const EditorEdit& edit, int32 numSamples) noexcept
+{
+    if (EditorEditMessage::isCommand(edit.id))
+        runCommand(edit.id, numSamples);
+    else
+        applyValueChange(edit.id, edit.value, ValueSource::Editor);
+}
+
+void ReverbProcessor::applyValueChange(int32 id, float value, ValueSource source) noexcept
 {
     if (id == AB || id == Bypass) {
         processorState[id] = value;
@@ -517,14 +563,11 @@ void ReverbProcessor::applyValueChange(int32 id, float value) noexcept
         }
         return;
     }
-    if (sameValue(value, loadRelaxed(appliedValues[id]))) {
-        // The value last exchanged, again. When the set holds a value the host's range cannot
-        // (a room past 999), the controller reported the nearest the host can hold, and this
-        // is its echo: the set keeps its value.
-        if (!sameValue(toHostRange(activeSet[id]), value))
-            activeSet[id] = value;
+    // The host repeating the value last exchanged (the echo of a report, the nearest value it
+    // can hold of a room past 999, a value it re-sends every block) changes nothing: the set
+    // and the engine keep what they have, which may be newer than the host's value.
+    if (source == ValueSource::Host && sameValue(value, loadRelaxed(appliedValues[id])))
         return;
-    }
     activeSet[id] = value;
     markExchanged(id, value);
     const float plain = parameterTable.plainValue(id, activeSet);

@@ -5,13 +5,15 @@
 //
 // Threads: the audio thread owns the working state while the processor is active; the main
 // thread hands it restored states and save snapshots, and reads saved states, through lock-free
-// image exchanges. Values the controller touches (appliedValues, the mirrored state, the
-// elapsed-seconds accumulator) are read and written as atomics: a mirrored state entry is
-// stored before the appliedValues entry it is compared with (release), and the controller reads
+// image exchanges; the editor's edits of parameters hosts need not take come as messages and
+// wait in a lock-free queue for the next block. Values the controller touches (appliedValues,
+// the mirrored state, the elapsed-seconds accumulator) are read and written as atomics: a
+// mirrored state entry is stored before the appliedValues entry it is compared with (release), and the controller reads
 // appliedValues first (acquire), so it never sees a value exchanged with the host ahead of the
 // state entry that holds it.
 
 #include "engine/ReverbEngine.h"
+#include "processor/EditorEditQueue.h"
 #include "processor/ParameterHistory.h"
 #include "processor/ParameterTable.h"
 #include "processor/StateHandover.h"
@@ -38,6 +40,8 @@ public:
     //--- IConnectionPoint
     tresult PLUGIN_API connect(IConnectionPoint* other) override;
     tresult PLUGIN_API disconnect(IConnectionPoint* other) override;
+    /** Takes the editor's edits of the parameters hosts do not take (see EditorEditMessage). */
+    tresult PLUGIN_API notify(IMessage* message) override;
     //--- IComponent
     tresult PLUGIN_API setActive(TBool state) override;
     tresult PLUGIN_API setState(IBStream* stream) override;
@@ -70,8 +74,14 @@ private:
     void applyStateImage(const StateImage& image) noexcept;
     void publishState() noexcept;
     void takeStateRequests() noexcept;
+    // Where a value comes from: the host repeats values (echoes of reports, re-sent last
+    // values), so a host value equal to the one last exchanged is no change; an editor edit is
+    // always a new one.
+    enum class ValueSource { Host, Editor };
     void applyParameterChanges(IParameterChanges& changes, int32 numSamples) noexcept;
-    void applyValueChange(int32 id, float value) noexcept;
+    void takeEditorEdits(int32 numSamples) noexcept;
+    void applyEditorEdit(const EditorEdit& edit, int32 numSamples) noexcept;
+    void applyValueChange(int32 id, float value, ValueSource source) noexcept;
     void markExchanged(int32 id, float value) noexcept;
     void runCommand(int32 id, int32 numSamples) noexcept;
     void loadPresetIntoActiveSet(float presetNormalized) noexcept;
@@ -111,6 +121,7 @@ private:
     alignas(64) float mirroredState[kStateEntries]{};  // the state the controller compares
     StateImageExchange publishedState;            // getState reads it: whole images of block ends
     StateHandover stateRequests;                  // restores and save snapshots for the next block
+    EditorEditQueue editorEdits;                  // editor edits for the next block
     std::atomic<bool> processingActive{false};
 };
 

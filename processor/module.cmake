@@ -7,6 +7,7 @@ add_library(hallmere_processor_state STATIC
   ${CMAKE_CURRENT_LIST_DIR}/StateImage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StateImageExchange.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StateHandover.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EditorEditQueue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StateStream.cpp)
 target_link_libraries(hallmere_processor_state PUBLIC hallmere_params vst3sdk PRIVATE project_warnings)
 

@@ -1,6 +1,7 @@
 // The host-facing parameter set: order, titles, steps, flags, defaults and start texts.
 #include "ControllerTestSupport.h"
 
+#include "processor/EditorEditMessage.h"
 #include "processor/ParameterTable.h"
 #include "processor/StateImage.h"
 
@@ -105,6 +106,16 @@ TEST(ControllerParameters, RegistersTheHostSetInOrder) {
         if (row.startText) {
             EXPECT_EQ(f.text(row.id, f.value(row.id)), row.startText);
         }
+    }
+}
+
+// Hosts may keep only automatable and read-only parameters: exactly the others reach the
+// processor from the editor by message.
+TEST(ControllerParameters, EditsTravelByMessageForExactlyTheParametersHostsNeedNotTake) {
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.title);
+        const bool hostsTakeIt = row.flags & (ParameterInfo::kCanAutomate | ParameterInfo::kIsReadOnly);
+        EXPECT_EQ(EditorEditMessage::travelsByMessage(static_cast<int32>(row.id)), !hostsTakeIt);
     }
 }
 

@@ -40,10 +40,20 @@ void useBundleResources() {
 
 EditorHarness::EditorHarness()
     : controller(static_cast<MyCompanyName::ReverbController*>(
-          static_cast<Vst::IEditController*>(MyCompanyName::ReverbController::createInstance(nullptr)))) {
-    useBundleResources();
+          static_cast<Vst::IEditController*>(MyCompanyName::ReverbController::createInstance(nullptr)))),
+      ownsController(true) {
     controller->initialize(nullptr);
     controller->setComponentHandler(&handler);
+    openEditor();
+}
+
+EditorHarness::EditorHarness(MyCompanyName::ReverbController& hostedController)
+    : controller(&hostedController), ownsController(false) {
+    openEditor();
+}
+
+void EditorHarness::openEditor() {
+    useBundleResources();
     editor = static_cast<VST3Editor*>(controller->createView(Vst::ViewType::kEditor));
     if (editor && !editor->buildFrame(&timers)) {
         editor->release();
@@ -57,6 +67,8 @@ EditorHarness::~EditorHarness() {
         editor->closeFrame();
         editor->release();
     }
+    if (!ownsController)
+        return;
     controller->setComponentHandler(nullptr);
     controller->terminate();
     controller->release();
@@ -80,6 +92,16 @@ std::vector<CControl*> EditorHarness::controls() const {
     std::vector<CControl*> out;
     collect(frame(), out);
     return out;
+}
+
+CControl* EditorHarness::control(int32 tag, double x) const {
+    for (CControl* candidate : controls()) {
+        if (candidate->getTag() != tag)
+            continue;
+        if (x < 0 || candidate->getViewSize().left == x)
+            return candidate;
+    }
+    return nullptr;
 }
 
 void EditorHarness::hostSets(Vst::ParamID id, double normalized) {

@@ -42,7 +42,10 @@ void useBundleResources();
 
 class EditorHarness {
 public:
+    // A controller of its own, initialised without a host, with the recording handler.
     EditorHarness();
+    // The editor of a controller that a host set up (its handler, connection and state stay).
+    explicit EditorHarness(MyCompanyName::ReverbController& hostedController);
     ~EditorHarness();
 
     VSTGUI::CFrame* frame() const { return editor->getFrame(); }
@@ -66,11 +69,17 @@ public:
     void type(const std::string& text);
 
     VSTGUI::SharedPointer<VSTGUI::COffscreenContext> render(double scale);
+    // The shown control bound to `tag` whose left edge is at `x` (any when negative); null if none.
+    VSTGUI::CControl* control(Steinberg::int32 tag, double x = -1) const;
 
     MyCompanyName::ReverbController* controller;
     RecordingHandler handler;
     VSTGUI::ManualTimerFactory timers;
-    VSTGUI::VST3Editor* editor;
+    VSTGUI::VST3Editor* editor = nullptr;
+
+private:
+    void openEditor();
+    bool ownsController;
 };
 
 // The frame-relative centre of a view.

@@ -191,7 +191,8 @@ TEST_F(EditorWindow, XTestInputGivesTheHostExactlyTheEditSequences) {
     ASSERT_NE(window, 0u);
     RecordingComponentHandler& handler = instance.componentHandler();
     IEditController& controller = *instance.controller();
-    const double steps = 1.0 / controller.plainParamToNormalized(LoadPreset, 1.0);
+    int messagesBefore = 0;
+    const auto editMessages = [&] { return instance.proxyToComponent()->messageCount("EditorEdit") - messagesBefore; };
     // Where the presets menu's second entry opens (the same list as off-screen).
     VSTGUI::CPoint secondPreset;
     {
@@ -209,8 +210,12 @@ TEST_F(EditorWindow, XTestInputGivesTheHostExactlyTheEditSequences) {
         std::function<void(const std::string&)> check;
     };
     const std::vector<Case> cases{
+        // Parameters hosts do not take go to the processor as one message, not to the host.
         {"kick button (next preset)", [&] { clickAt(*frame, window, 266, 55); },
-         [&](const std::string& got) { EXPECT_EQ(got, "B39 P39=1.000000 P39=0.000000 E39 "); }},
+         [&](const std::string& got) {
+             EXPECT_EQ(got, "");
+             EXPECT_EQ(editMessages(), 1);
+         }},
         {"knob drag (room size)",
          [&] {
              probe->moveTo(window, 388, 256);
@@ -252,7 +257,8 @@ TEST_F(EditorWindow, XTestInputGivesTheHostExactlyTheEditSequences) {
              clickAt(*frame, window, static_cast<int>(secondPreset.x), static_cast<int>(secondPreset.y));
          },
          [&](const std::string& got) {
-             EXPECT_EQ(got, "B31 " + editor_test::perform(LoadPreset, 1.0 / steps) + " E31 ");
+             EXPECT_EQ(got, "");
+             EXPECT_EQ(editMessages(), 1);
          }},
         {"text edit (decay time)",
          [&] {
@@ -275,6 +281,7 @@ TEST_F(EditorWindow, XTestInputGivesTheHostExactlyTheEditSequences) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         handler.clearRecords();
+        messagesBefore = instance.proxyToComponent()->messageCount("EditorEdit");
         c.act();
         c.check(describe(handler.records()));
     }

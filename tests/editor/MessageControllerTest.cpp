@@ -82,10 +82,9 @@ public:
         useBundleResources();
         path = std::filesystem::temp_directory_path() / ("message_controller_" + std::to_string(::getpid()) + ".uidesc");
         std::ofstream(path) << kDescription;
-        host = owned(new Vst::HostApplication());
         controller = static_cast<MyCompanyName::ReverbController*>(
             static_cast<Vst::IEditController*>(MyCompanyName::ReverbController::createInstance(nullptr)));
-        controller->initialize(host);
+        controller->initialize(&host);
         controller->connect(&peer);
     }
     void TearDown() override {
@@ -128,7 +127,7 @@ public:
     }
 
     std::filesystem::path path;
-    IPtr<Vst::HostApplication> host;
+    Vst::HostApplication host; // by value: the SDK copy's release never deletes it
     MyCompanyName::ReverbController* controller = nullptr;
     RecordingPeer peer;
     ManualTimerFactory timers;

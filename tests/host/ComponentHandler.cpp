@@ -22,17 +22,24 @@ tresult PLUGIN_API RecordingComponentHandler::queryInterface(const TUID queriedI
 }
 
 tresult PLUGIN_API RecordingComponentHandler::beginEdit(ParamID id) {
+    if (isIgnored(id))
+        return kResultOk;
     recorded.push_back({EditRecord::Kind::Begin, id});
     return kResultOk;
 }
 
 tresult PLUGIN_API RecordingComponentHandler::performEdit(ParamID id, ParamValue valueNormalized) {
+    if (isIgnored(id))
+        return kResultOk;
     recorded.push_back({EditRecord::Kind::Perform, id, valueNormalized});
     pending.push_back({id, valueNormalized});
+    lastValues[id] = valueNormalized;
     return kResultOk;
 }
 
 tresult PLUGIN_API RecordingComponentHandler::endEdit(ParamID id) {
+    if (isIgnored(id))
+        return kResultOk;
     recorded.push_back({EditRecord::Kind::End, id});
     return kResultOk;
 }
@@ -83,6 +90,11 @@ std::size_t RecordingComponentHandler::count(EditRecord::Kind kind, ParamID id) 
 std::vector<PendingEdit> RecordingComponentHandler::takePendingEdits() {
     std::vector<PendingEdit> taken;
     taken.swap(pending);
+    if (resending) {
+        taken.clear();
+        for (const auto& [id, value] : lastValues)
+            taken.push_back({id, value});
+    }
     return taken;
 }
 

@@ -4,6 +4,8 @@
 
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 
+#include <map>
+#include <set>
 #include <vector>
 
 namespace vst3host {
@@ -48,14 +50,28 @@ public:
     void clearRecords() { recorded.clear(); }
 
     // Values performed since the last take, for the processor's next block (last one per id wins
-    // in the queue order; all points are kept).
+    // in the queue order; all points are kept). A handler that re-sends gives the last value of
+    // every id performed so far instead, in id order, at every take.
     std::vector<PendingEdit> takePendingEdits();
+
+    // A host that keeps only some parameters: edits of these ids answer kResultOk and are
+    // neither recorded nor delivered (Ardour keeps only automatable and read-only ones).
+    void ignoreEditsOf(std::set<Steinberg::Vst::ParamID> ids) { ignored = std::move(ids); }
+    // A host that delivers its last value of every performed id again in every block, until it
+    // stores the editor's settings (forgetLastValues).
+    void resendLastValues(bool resend) { resending = resend; }
+    void forgetLastValues() { lastValues.clear(); }
 
     DECLARE_FUNKNOWN_METHODS
 
 private:
+    bool isIgnored(Steinberg::Vst::ParamID id) const { return ignored.count(id) != 0; }
+
     std::vector<EditRecord> recorded;
     std::vector<PendingEdit> pending;
+    std::set<Steinberg::Vst::ParamID> ignored;
+    bool resending = false;
+    std::map<Steinberg::Vst::ParamID, Steinberg::Vst::ParamValue> lastValues;
 };
 
 } // namespace vst3host

@@ -39,7 +39,11 @@ tresult PLUGIN_API ConnectionProxy::notify(IMessage* message) {
     if (const char* id = message->getMessageID())
         ++countsById[id];
     ++total;
-    return destination->notify(message);
+    IPtr<IConnectionPoint> sender = source;
+    const tresult result = destination->notify(message);
+    if (echoing && sender)
+        sender->notify(message);
+    return result;
 }
 
 tresult ConnectionProxy::connectSource(IConnectionPoint* sourcePoint) {

@@ -26,6 +26,10 @@ public:
     // Disconnects the source again (the host's side of ending a connection).
     Steinberg::tresult disconnectSource();
 
+    // A host that hands each message to both sides: after the destination, the sender gets it
+    // back, on the same thread (Ardour).
+    void echoToSender(bool echo) { echoing = echo; }
+
     int messageCount(const std::string& messageId) const;
     int totalMessages() const { return total; }
 
@@ -36,6 +40,7 @@ private:
     Steinberg::IPtr<Steinberg::Vst::IConnectionPoint> source;
     std::map<std::string, int> countsById;
     int total = 0;
+    bool echoing = false;
 };
 
 } // namespace vst3host

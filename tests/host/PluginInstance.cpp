@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -46,8 +47,11 @@ PluginInstance::PluginInstance(HostContext& host, InstanceOptions instanceOption
 
 std::unique_ptr<PluginInstance> PluginInstance::createProcessingStereo(const BundleModule& module,
                                                                        HostContext& host, double sampleRate,
-                                                                       int32 maxBlockSize, std::string& error) {
-    auto instance = create(module, host, error);
+                                                                       int32 maxBlockSize, std::string& error,
+                                                                       HostKind hostKind) {
+    InstanceOptions options;
+    options.hostKind = hostKind;
+    auto instance = create(module, host, error, nullptr, options);
     if (!instance)
         return nullptr;
     const std::vector<SpeakerArrangement> stereo{SpeakerArr::kStereo};
@@ -132,10 +136,29 @@ bool PluginInstance::build(const BundleModule& module, const ClassId& cid, std::
         }
     }
 
+    behaveAs(options.hostKind);
     if (options.syncControllerFromComponent)
         syncControllerFromComponent();
     resizeBuffers();
     return true;
+}
+
+void PluginInstance::behaveAs(HostKind kind) {
+    if (kind == HostKind::Ardour) {
+        std::set<ParamID> dropped;
+        for (int32 i = 0; i < controllerPtr->getParameterCount(); ++i) {
+            ParameterInfo info{};
+            if (controllerPtr->getParameterInfo(i, info) == kResultOk &&
+                !(info.flags & (ParameterInfo::kCanAutomate | ParameterInfo::kIsReadOnly)))
+                dropped.insert(info.id);
+        }
+        handler->ignoreEditsOf(std::move(dropped));
+        if (toController)
+            toController->echoToSender(true);
+        if (toComponent)
+            toComponent->echoToSender(true);
+    }
+    handler->resendLastValues(kind == HostKind::Resending);
 }
 
 PluginInstance::~PluginInstance() {

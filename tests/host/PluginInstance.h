@@ -41,12 +41,22 @@ struct SavedState {
     std::vector<char> controller; // empty when the controller wrote nothing
 };
 
+// How the host treats the controller's edits and the components' messages.
+enum class HostKind {
+    Forwarding, // every edit is delivered in the next block; messages go to the other side (JUCE)
+    Ardour,     // edits of parameters without kCanAutomate or kIsReadOnly go nowhere; a message
+                // goes to both sides, the sender included, at once on the sender's thread
+    Resending,  // the last value of every edited id is delivered again in every block until the
+                // editor's settings are stored (Audacity)
+};
+
 struct InstanceOptions {
     bool connectComponents = true;  // connect processor and controller through proxies
     bool setComponentHandler = true;
     bool syncControllerFromComponent = true; // getState -> setComponentState after creation
     // Edits the controller performs are queued into the processor's next block, as DAWs do.
     bool forwardEditsToProcessor = true;
+    HostKind hostKind = HostKind::Forwarding;
 };
 
 class PluginInstance {
@@ -61,7 +71,8 @@ public:
     static std::unique_ptr<PluginInstance> createProcessingStereo(const BundleModule& module,
                                                                   HostContext& host, double sampleRate,
                                                                   Steinberg::int32 maxBlockSize,
-                                                                  std::string& error);
+                                                                  std::string& error,
+                                                                  HostKind hostKind = HostKind::Forwarding);
     ~PluginInstance(); // stops processing, disconnects, terminates and releases in host order
     PluginInstance(const PluginInstance&) = delete;
     PluginInstance& operator=(const PluginInstance&) = delete;
@@ -135,6 +146,9 @@ public:
     // Runs the controller-side part of a restore alone (what a host does after loading a project).
     Steinberg::tresult syncControllerFromComponent();
 
+    // A re-sending host stores the editor's settings: it stops delivering the last values again.
+    void storeEditorSettings() { handler->forgetLastValues(); }
+
     // Disconnects the components (the proxies stay for inspection).
     void disconnect();
 
@@ -142,6 +156,7 @@ private:
     PluginInstance(HostContext& host, InstanceOptions options);
     bool build(const BundleModule& module, const ClassId& cid, std::string& error);
     void resizeBuffers();
+    void behaveAs(HostKind kind);
 
     HostContext& hostContext;
     InstanceOptions options;

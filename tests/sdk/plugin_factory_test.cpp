@@ -47,6 +47,10 @@ protected:
 	}
 	void TearDown () override { Linux::HostRunLoop::instance ().reset (); }
 
+	// The host's side outlives what keeps it: the module's run loop until TearDown, the factory's
+	// host context until the factory goes (declared after them).
+	sdktest::FakeRunLoop runLoop;
+	sdktest::FakeHostContext context;
 	PFactoryInfo factoryInfo {"Corvane", "https://example.org", "mailto:info@example.org",
 	                          PFactoryInfo::kUnicode};
 	IPtr<CPluginFactory> factory = owned (new CPluginFactory (factoryInfo));
@@ -192,8 +196,6 @@ TEST_F (PluginFactoryTest, AnswersAllThreeFactoryInterfaces)
 
 TEST_F (PluginFactoryTest, HostContextHandsItsRunLoopToTheModule)
 {
-	sdktest::FakeRunLoop runLoop;
-	sdktest::FakeHostContext context;
 	ASSERT_EQ (factory->setHostContext (&context), kResultOk);
 	EXPECT_EQ (factory->getHostContext (), &context);
 	EXPECT_EQ (Linux::HostRunLoop::instance ().get ().get (), nullptr);

@@ -236,7 +236,7 @@ TEST(ControlCreators, SwitchContainersShowTheirTemplatesOnceAttached)
 	                      {37, 23, {"flutter_time", "flutter_tempo"}, 38},
 	                      {39, 18, {"pre_time", "pre_tempo"}, 40}};
 	ControlFrame f(CRect(0, 0, 564, 475));
-	e.root->remember();
+	e.root->remember(); // the frame's reference; the fixture keeps its own
 	f.frame->addView(e.root);
 	for (const auto& c : cases)
 	{
@@ -255,7 +255,7 @@ TEST(ControlCreators, SwitchContainersShowTheirTemplatesOnceAttached)
 	ASSERT_EQ(copyTemplate->getNbViews(), 1u);
 	EXPECT_EQ(copyTemplate->getView(0)->getTooltipText(), "Copy A to B, and go to B");
 	EXPECT_EQ(e.problems(), std::vector<std::string>{});
-	f.frame->removeView(e.root, false);
+	f.frame->removeView(e.root);
 }
 
 TEST(ControlCreators, BadValuesAreLoggedAndLeftOut)

@@ -1,0 +1,245 @@
+// The editor's controls of the parameters hosts need not take (A/B and copy, the preset menu
+// and arrows, the room arrows, Undo and Redo, the freeze buttons, the note menus), used through
+// the view tree in three kinds of host: one that forwards every edit, Ardour (drops such edits,
+// hands each message to both sides) and one that re-sends its last values in every block. Each
+// use must leave the processor in the state, and with the sound, of one delivery of the same
+// change by a host, and stay so while blocks go on.
+#include "tests/editor/EditorTestSupport.h"
+
+#include "processor/ParameterIds.h"
+#include "processor/StateImage.h"
+#include "processor/StateStream.h"
+#include "tests/host/PluginInstance.h"
+#include "ui/lib/controls/coptionmenu.h"
+#include "ui/lib/platform/common/genericoptionmenu.h"
+
+#include "public.sdk/source/common/memorystream.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+extern "C" Steinberg::IPluginFactory* PLUGIN_API GetPluginFactory();
+
+namespace {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+using namespace vst3host;
+
+constexpr int32 kBlockSize = 256;
+constexpr double kSampleRate = 48000.0;
+constexpr int kSettleBlocks = 40;      // 0.2 s: meter blocks come back and are mirrored
+constexpr int kResponseBlocks = 188;   // 1 s of response to an impulse
+constexpr int kResponseWindows = 8;    // compared as the level of each eighth of it
+constexpr double kLevelToleranceDb = 0.5;
+
+struct HostChange {
+    ParamID id;
+    double value;
+};
+
+StateImage stateOf(PluginInstance& instance) {
+    MemoryStream stream;
+    StateImage image{};
+    EXPECT_EQ(instance.component()->getState(&stream), kResultOk);
+    stream.seek(0, IBStream::kIBSeekSet, nullptr);
+    EXPECT_TRUE(readStateStream(&stream, image));
+    return image;
+}
+
+// Levels in dB of the consecutive windows of the wet response to one impulse.
+std::vector<double> impulseResponseLevels(PluginInstance& instance) {
+    std::vector<double> energy(kResponseWindows, 1e-30);
+    for (int block = 0; block < kResponseBlocks; ++block) {
+        instance.inputs().fill(0.0f);
+        if (block == 0)
+            instance.inputs().channel(0, 0)[0] = instance.inputs().channel(0, 1)[0] = 1.0f;
+        EXPECT_EQ(instance.process(kBlockSize), kResultOk);
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < kBlockSize; ++i) {
+                const double sample = instance.outputs().channel(0, channel)[i];
+                energy[block * kResponseWindows / kResponseBlocks] += sample * sample;
+            }
+    }
+    std::vector<double> levels;
+    for (double e : energy)
+        levels.push_back(10.0 * std::log10(e));
+    return levels;
+}
+
+struct Case {
+    const char* name;
+    std::vector<HostChange> before;  // set by the host in both instances first
+    // What the user does in the editor, and the same change as a host delivers it.
+    std::function<void(editor_test::EditorHarness&)> use;
+    std::vector<HostChange> delivered;
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+// Clicks a control's centre.
+std::function<void(editor_test::EditorHarness&)> clickOn(int32 tag, double x = -1) {
+    return [tag, x](editor_test::EditorHarness& editor) {
+        VSTGUI::CControl* control = editor.control(tag, x);
+        ASSERT_NE(control, nullptr) << "no control shown for tag " << tag;
+        editor.click(editor_test::centreOf(control));
+    };
+}
+
+// Opens a menu and clicks one of its entries.
+std::function<void(editor_test::EditorHarness&)> chooseFromMenu(int32 tag, int entry) {
+    return [tag, entry](editor_test::EditorHarness& editor) {
+        auto* menu = dynamic_cast<VSTGUI::COptionMenu*>(editor.control(tag));
+        ASSERT_NE(menu, nullptr) << "no menu shown for tag " << tag;
+        editor.click(editor_test::centreOf(menu));
+        ASSERT_TRUE(menu->isPopupOpen());
+        editor.click(menu->getPopupView()->getItemRect(entry).getCenter());
+        ASSERT_FALSE(menu->isPopupOpen());
+    };
+}
+
+constexpr double kPresetStep = 1.0 / 27.0;
+constexpr double kNoteStep = 1.0 / 32.0;
+constexpr double kBButtonLeft = 478;  // the A/B pair: A at 428, B at 478
+
+const std::vector<Case>& cases() {
+    static const std::vector<Case> table{
+        {"AB", {{DecayTime, 0.8}}, clickOn(AB, kBButtonLeft), {{AB, 1.0}}},
+        {"CopyToB", {{DecayTime, 0.8}, {RoomSize, 0.2}}, clickOn(Paste), {{Paste, 1.0}}},
+        {"PresetMenu", {}, chooseFromMenu(LoadPreset, 2), {{LoadPreset, 2 * kPresetStep}}},
+        {"NextPreset", {}, clickOn(NextPreset), {{NextPreset, 1.0}}},
+        {"PreviousPreset", {}, clickOn(PreviousPreset), {{PreviousPreset, 1.0}}},
+        {"NextRoom", {}, clickOn(NextRoom), {{NextRoom, 1.0}}},
+        {"PreviousRoom", {{RoomShape, 0.5}}, clickOn(PreviousRoom), {{PreviousRoom, 1.0}}},
+        {"Undo", {{DecayTime, 0.8}}, clickOn(Undo), {{Undo, 1.0}}},
+        {"Redo", {{DecayTime, 0.8}, {Undo, 1.0}}, clickOn(Redo), {{Redo, 1.0}}},
+        // The preset's values were reported to the host, which may keep sending them.
+        {"UndoAPreset", {{NextPreset, 1.0}}, clickOn(Undo), {{Undo, 1.0}}},
+        {"FreezeSust", {}, clickOn(FreezeSust), {{FreezeSust, 1.0}}},
+        {"FreezeAdd", {}, clickOn(FreezeAdd), {{FreezeAdd, 1.0}}},
+        {"FreezeRepl", {}, clickOn(FreezeRepl), {{FreezeRepl, 1.0}}},
+        {"FreezeOff", {{FreezeSust, 1.0}}, clickOn(FreezeOff), {{FreezeOff, 1.0}}},
+        {"PredelayNotesMenu", {{PredelaySync, 1.0}}, chooseFromMenu(PredelayNotesMenu, 8),
+         {{PredelayNotesMenu, 8 * kNoteStep}}},
+        {"FlutterNotesMenu", {{FlutterSync, 1.0}}, chooseFromMenu(FlutterNotesMenu, 12),
+         {{FlutterNotesMenu, 12 * kNoteStep}}},
+    };
+    return table;
+}
+
+struct HostMode {
+    const char* name;
+    HostKind kind;
+};
+
+void PrintTo(const HostMode& mode, std::ostream* out) { *out << mode.name; }
+
+class EditorInHost : public ::testing::TestWithParam<std::tuple<HostMode, Case>> {
+protected:
+    void SetUp() override {
+        module = BundleModule::inProcess(GetPluginFactory(), "in process");
+        ASSERT_TRUE(module);
+        instance = makeInstance(std::get<0>(GetParam()).kind, userHost);
+        reference = makeInstance(HostKind::Forwarding, referenceHost);
+        ASSERT_TRUE(instance && reference);
+        controller = dynamic_cast<MyCompanyName::ReverbController*>(instance->controller());
+        ASSERT_NE(controller, nullptr);
+        editor = std::make_unique<editor_test::EditorHarness>(*controller);
+        ASSERT_NE(editor->editor, nullptr);
+    }
+
+    void TearDown() override {
+        editor.reset();
+        instance.reset();
+        reference.reset();
+    }
+
+    std::unique_ptr<PluginInstance> makeInstance(HostKind kind, IPtr<HostContext>& host) {
+        host = owned(new HostContext());
+        std::string error;
+        auto made = PluginInstance::createProcessingStereo(*module, *host, kSampleRate, kBlockSize, error, kind);
+        EXPECT_TRUE(made) << error;
+        return made;
+    }
+
+    // Silent blocks with the host's run loop and the editor's timers going on, as in a DAW.
+    void settle(PluginInstance& which, HostContext& host, int blocks = kSettleBlocks) {
+        for (int block = 0; block < blocks; ++block) {
+            which.inputs().fill(0.0f);
+            ASSERT_EQ(which.process(kBlockSize), kResultOk);
+            host.runLoop().advance(5);
+            if (&which == instance.get())
+                editor->advance(5);
+        }
+    }
+
+    // A host change: the host sets the controller's parameter and hands the value to the
+    // processor in the next block (commands only to the processor).
+    static void hostChanges(PluginInstance& which, const std::vector<HostChange>& changes) {
+        for (const HostChange& change : changes) {
+            which.controller()->setParamNormalized(change.id, change.value);
+            which.inputChanges().add(change.id, 0, change.value);
+            ASSERT_EQ(which.process(kBlockSize), kResultOk);
+        }
+    }
+
+    std::unique_ptr<BundleModule> module;
+    IPtr<HostContext> userHost, referenceHost;
+    std::unique_ptr<PluginInstance> instance, reference;
+    MyCompanyName::ReverbController* controller = nullptr;
+    std::unique_ptr<editor_test::EditorHarness> editor;
+};
+
+TEST_P(EditorInHost, TheProcessorPlaysOneDeliveryOfTheChange) {
+    const Case& c = std::get<1>(GetParam());
+    for (auto* which : {instance.get(), reference.get()}) {
+        hostChanges(*which, c.before);
+        settle(*which, which == instance.get() ? *userHost : *referenceHost);
+    }
+    const StateImage before = stateOf(*instance);
+    ASSERT_EQ(before, stateOf(*reference));
+
+    c.use(*editor);
+    for (const HostChange& change : c.delivered)
+        reference->inputChanges().add(change.id, 0, change.value);
+    settle(*instance, *userHost);
+    settle(*reference, *referenceHost);
+    // Long after: a host that re-sends its values every block has had its chances.
+    settle(*instance, *userHost, 4 * kSettleBlocks);
+    settle(*reference, *referenceHost, 4 * kSettleBlocks);
+
+    const StateImage after = stateOf(*instance);
+    EXPECT_NE(after, before) << "the change reached the processor";
+    EXPECT_EQ(after, stateOf(*reference)) << "exactly one delivery's worth";
+
+    const auto played = impulseResponseLevels(*instance);
+    const auto expected = impulseResponseLevels(*reference);
+    for (int w = 0; w < kResponseWindows; ++w)
+        EXPECT_NEAR(played[w], expected[w], kLevelToleranceDb) << "window " << w;
+
+    // The editor shows what plays: every parameter the controller has equals the state's value.
+    const int setOffset = selectsSetB(after[AB]) ? kSetBOffset : 0;
+    for (int32 id = 0; id < kValueSlotCount; ++id) {
+        if (id == Reserved || id == LineCount || id == FreezeFeedbackRef || id == FreezeWetRef)
+            continue;
+        const float plays = after[id < kFirstSetSlot ? id : id + setOffset];
+        EXPECT_FLOAT_EQ(static_cast<float>(controller->getParamNormalized(id)), std::clamp(plays, 0.0f, 1.0f))
+            << "id " << id;
+    }
+}
+
+const HostMode kHostModes[] = {
+    {"Forwarding", HostKind::Forwarding}, {"Ardour", HostKind::Ardour}, {"Resending", HostKind::Resending}};
+
+INSTANTIATE_TEST_SUITE_P(Controls, EditorInHost,
+                         ::testing::Combine(::testing::ValuesIn(kHostModes), ::testing::ValuesIn(cases())),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+} // namespace
