@@ -3,12 +3,16 @@
 # dependency) scans the built bundle, then a headless session on Ardour's dummy audio backend
 # puts the plug-in on a stereo track, processes a sine through it, changes parameters, saves,
 # reopens and finds the values again. Ardour's own settings and caches go to a scratch folder.
-# Then, with Xvfb, xdotool, xwd and python3 at hand, Ardour's own window opens that session on a
-# private X server, the plug-in's window is opened from the mixer strip, a screenshot of it is
-# kept (ardour-window.png in the current folder), a knob is moved with the mouse wheel and the
-# bypass clicked, the saved session must hold the new values, and the meters in the plug-in's
-# window must change while the transport plays. Positions assume Ardour 7.3's default layout on
-# a 1600 x 1000 screen.
+# Values are read from the plug-in's own saved state in the session (python3 decodes it): that is
+# what a reopened session restores, over Ardour's copy of the parameter values.
+# Then, with Xvfb, xdotool and xwd at hand, Ardour's own window opens that session on a
+# private X server, the plug-in's window is opened from the mixer strip, screenshots of it are
+# kept in the current folder (ardour-window.png, ardour-presets.png with the preset menu open),
+# a knob is moved with the mouse wheel and the bypass clicked, the saved session must hold the
+# new values, and the meters in the plug-in's window must change while the transport plays.
+# Then a factory preset is chosen from the editor's preset menu, and Undo and Redo are pressed in
+# the editor, each followed by a save that must hold the preset's values, the values before it,
+# and the preset's again. Positions assume Ardour 7.3's default layout on a 1600 x 1000 screen.
 #
 # Usage: sh scripts/check-ardour.sh [path/to/Hallmere_2_NUVO.vst3]
 set -eu
@@ -17,6 +21,7 @@ bundle=$(realpath "${1:-build/Hallmere_2_NUVO.vst3}")
 scanner=/usr/lib/ardour7/ardour-vst3-scanner
 [ -d "$bundle" ] || { echo "no bundle at $bundle" >&2; exit 2; }
 [ -x "$scanner" ] || { echo "Ardour 7 is not installed (apt-get install ardour)" >&2; exit 2; }
+command -v python3 >/dev/null || { echo "python3 is missing" >&2; exit 2; }
 
 scratch=$(mktemp -d)
 trap 'cleanup' EXIT
@@ -51,6 +56,34 @@ EOF
 touch "$scratch/config/ardour7/.a7"  # no first-run wizard
 export XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache"
 
+# The plug-in's state as a session saved it: Ardour's <chunk> of the plug-in is a VST 3 preset
+# stream (base64) whose "Comp" entry is the processor's state, 64 little-endian floats: the A/B
+# selector, Bypass, then the parameter sets A (ids 2..32) and B (the same ids 31 entries on).
+# Prints "name=value" (normalised) for Bypass and the active set's Decay Time, Acoust Wetness and
+# Room Size, for the shell to eval.
+cat >"$scratch/state.py" <<'EOF'
+import base64, re, struct, sys
+session = open(sys.argv[1]).read()
+plugin = re.search(r'<Processor [^>]*name="Hallmere 2 NUVO".*?</Processor>', session, re.S).group(0)
+data = base64.b64decode(re.search(r'<chunk>([^<]*)</chunk>', plugin).group(1))
+assert data[:4] == b'VST3', 'not a VST 3 state'
+list_at = struct.unpack_from('<q', data, 40)[0]   # after "VST3", version and the class ID
+assert data[list_at:list_at + 4] == b'List', 'no chunk list'
+count = struct.unpack_from('<i', data, list_at + 4)[0]
+entries = {}
+for i in range(count):
+    name, offset, size = struct.unpack_from('<4sqq', data, list_at + 8 + 20 * i)
+    entries[name] = data[offset:offset + size]
+image = struct.unpack('<64f', entries[b'Comp'][:256])
+active = 31 if image[0] >= 0.5 else 0
+for name, id in (('decay', 4), ('wetness', 5), ('room', 6)):
+    print('%s=%.6f' % (name, image[id + active]))
+print('bypass=%.6f' % image[1])
+EOF
+saved_state() { python3 "$scratch/state.py" "$scratch/session/check.ardour"; }
+# Whether two numbers agree to 1e-4: near a b
+near() { python3 -c "import sys; sys.exit(0 if abs(float('$1') - float('$2')) < 1e-4 else 1)"; }
+
 # The scanner exits 0 even when a bundle fails to load: only its "Found Plugin" line counts.
 # Its cache entry is also what the session below reads to find the plug-in.
 LD_LIBRARY_PATH=/usr/lib/ardour7 "$scanner" -f "$scratch/vst3/Hallmere_2_NUVO.vst3" 2>&1 | tee "$scratch/scan.log"
@@ -79,6 +112,13 @@ local function level(what)
   assert(l == l and r == r and l > -60 and r > -60 and l < 20 and r < 20, "implausible level: " .. what)
   return l, r
 end
+-- Ardour hands a value to the plug-in with the next block it processes, and the plug-in saves
+-- its state as of its last block: a save right after setting values would keep the old ones,
+-- and those win over Ardour's own copy when the session is reopened. So blocks run first (the
+-- dummy backend's 1024 frames at 48 kHz take 21 ms each).
+local function taken()
+  ARDOUR.LuaAPI.usleep(500000)
+end
 -- Host indices: 0 Bypass, 1 Decay Time, 3 Dry/Wet, 7 Room Size.
 level("defaults")
 ARDOUR.LuaAPI.set_processor_param(reverb, 3, 1.0)
@@ -91,6 +131,7 @@ ARDOUR.LuaAPI.set_processor_param(reverb, 0, 0.0)
 ARDOUR.LuaAPI.set_processor_param(reverb, 1, 0.8)
 ARDOUR.LuaAPI.set_processor_param(reverb, 7, 0.25)
 level("decay 0.8, size 0.25")
+taken()
 
 assert(Session:save_state("", false, false, false, false, false) == 0, "save failed")
 close_session()
@@ -105,15 +146,20 @@ assert(math.abs(decay - 0.8) < 1e-6 and math.abs(size - 0.25) < 1e-6, "values no
 -- The window check below starts from defaults, not bypassed.
 ARDOUR.LuaAPI.set_processor_param(reopened, 1, 0.5)
 ARDOUR.LuaAPI.set_processor_param(reopened, 7, 0.6)
+taken()
 assert(Session:save_state("", false, false, false, false, false) == 0, "save failed")
 close_session()
 print("ARDOUR CHECK PASSED")
 EOF
 ardour7-lua "$scratch/session.lua" 2>&1 | tee "$scratch/session.log"
 grep -q "ARDOUR CHECK PASSED" "$scratch/session.log" || { echo "SESSION CHECK FAILED" >&2; exit 1; }
+eval "$(saved_state)"
+echo "plug-in state saved: decay $decay, room size $room"
+near "$decay" 0.5 && near "$room" 0.6 ||
+  { echo "SESSION CHECK FAILED: the plug-in's saved state lacks the values set (decay 0.5, room size 0.6)" >&2; exit 1; }
 
 # --- The plug-in's own window in Ardour's GUI -----------------------------------------------
-for tool in Xvfb xdotool xwd python3; do
+for tool in Xvfb xdotool xwd; do
   command -v $tool >/dev/null || { echo "window check skipped: $tool is missing"; exit 0; }
 done
 exec 3>"$scratch/displayfd"
@@ -183,11 +229,37 @@ meters_in=$(python3 "$scratch/xwd.py" diff "$scratch/playing1.xwd" "$scratch/pla
 meters_out=$(python3 "$scratch/xwd.py" diff "$scratch/playing1.xwd" "$scratch/playing2.xwd" $((ex + 532)) $((ey + 30)) 32 445)
 echo "meter pixels changed while playing: in $meters_in, out $meters_out"
 xdotool key --window "$main" space
-xdotool key --window "$main" ctrl+s
-sleep 3
-room=$(grep -o '<Controllable name="Room Size"[^>]*value="[^"]*"' "$scratch/session/check.ardour" | sed 's/.*value="//;s/"//')
-bypass=$(grep -o '<Controllable name="Bypass"[^>]*value="[^"]*"' "$scratch/session/check.ardour" | sed 's/.*value="//;s/"//')
-echo "saved by Ardour after the mouse: Room Size $room (was 0.6), Bypass $bypass"
+save() { xdotool key --window "$main" ctrl+s; sleep 3; eval "$(saved_state)"; }
+save
+echo "saved after the mouse: Room Size $room (was 0.6), Bypass $bypass"
 python3 -c "import sys; sys.exit(0 if float('$room') > 0.61 and float('$bypass') == 1 and $meters_in + $meters_out > 500 else 1)" ||
   { echo "WINDOW CHECK FAILED" >&2; exit 1; }
+
+# Edits of parameters that Ardour does not list (Load Preset, Undo, Redo) must reach the
+# processor too. "Wet Hall" is Decay 4 s, Wetness 90 %, Room 25 m: normalised 0.625, 0.9, 1.
+before="$decay $wetness $room"
+preset="0.625000 0.900000 1.000000"
+failed=""
+expect() {  # step, expected "decay wetness room"
+  save
+  echo "saved after $1: Decay $decay, Wetness $wetness, Room Size $room (expected $2)"
+  set -- "$1" $2
+  near "$decay" "$2" && near "$wetness" "$3" && near "$room" "$4" || failed="$failed, $1"
+}
+xdotool mousemove $((ex + 163)) $((ey + 55)) click 1     # the preset menu (at "Default")
+sleep 1
+# The list opens with its current entry over the menu; 28 entries of 18 pixels do not fit the
+# window, so it starts at the window's top (4 pixels and 4 of padding): entry 3 is "Wet Hall".
+shot "$scratch/menu.xwd"
+python3 "$scratch/xwd.py" png "$scratch/menu.xwd" ardour-presets.png "$X" "$Y" "$WIDTH" "$HEIGHT"
+xdotool mousemove $((ex + 163)) $((ey + 4 + 4 + 3 * 18 + 9)) click 1
+sleep 2
+expect "choosing Wet Hall" "$preset"
+xdotool mousemove $((ex + 388)) $((ey + 15)) click 1     # Undo
+sleep 2
+expect "Undo" "$before"
+xdotool mousemove $((ex + 413)) $((ey + 15)) click 1     # Redo
+sleep 2
+expect "Redo" "$preset"
+[ -z "$failed" ] || { echo "WINDOW CHECK FAILED: the saved session lacks the editor's edit after ${failed#, }" >&2; exit 1; }
 echo "ARDOUR WINDOW CHECK PASSED"
