@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <typeinfo>
@@ -151,6 +152,81 @@ TEST_F(EditorView, ListsRunInStepsAndMenusListTheValueTexts) {
     EXPECT_EQ(knob->getMax(), 1.f);
     EXPECT_FLOAT_EQ(knob->getDefaultValue(),
                     static_cast<float>(editor.controller->getParameterObject(RoomSize)->getInfo().defaultNormalizedValue));
+}
+
+// Values across 0..1 and close to every step and half step of a list with `steps` steps, in the
+// double and in the 32-bit float the processor reads, in ascending order.
+std::vector<double> listSweep(int32 steps) {
+    std::vector<double> values;
+    for (int i = 0; i <= 400; ++i)
+        values.push_back(i / 400.0);
+    for (int k = 0; k <= steps; ++k)
+        for (double centre : {static_cast<double>(k) / steps, (k + 0.5) / steps}) {
+            for (double offset : {-1e-4, -1e-6, -1e-9, 0.0, 1e-9, 1e-6, 1e-4})
+                values.push_back(centre + offset);
+            const auto narrow = static_cast<float>(centre);
+            values.push_back(std::nextafter(narrow, -1.f));
+            values.push_back(std::nextafter(narrow, 2.f));
+        }
+    // One wheel step of the Predelay Notes knob and of the Flutter Notes slider, and 0.49.
+    for (double v : {0.025, 0.02, 0.49})
+        values.push_back(v);
+    values.erase(std::remove_if(values.begin(), values.end(), [](double v) { return v < 0.0 || v > 1.0; }),
+                 values.end());
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    return values;
+}
+
+TEST_F(EditorView, ListControlsShowTheEntryTheParameterTextNames) {
+    auto textOf = [&](Vst::ParamID id, double normalized) {
+        Vst::String128 text{};
+        EXPECT_EQ(editor.controller->getParamStringByValue(id, normalized, text), kResultOk);
+        return VST3::StringConvert::convert(text, 128);
+    };
+    // The note menus are shown (and bound) in tempo mode.
+    editor.hostSets(FlutterSync, 1.0);
+    editor.hostSets(PredelaySync, 1.0);
+    std::set<Vst::ParamID> menuIds, buttonIds;
+    for (int32 index = 0; index < editor.controller->getParameterCount(); ++index) {
+        Vst::ParameterInfo info{};
+        editor.controller->getParameterInfo(index, info);
+        if (!dynamic_cast<Vst::StringListParameter*>(editor.controller->getParameterObject(info.id)))
+            continue;
+        ParameterBinding* binding = editor.editor->getBinding(info.id);
+        if (!binding)
+            continue;
+        SCOPED_TRACE("parameter " + std::to_string(info.id));
+        const int32 steps = info.stepCount;
+        std::vector<std::string> entries;
+        for (int32 k = 0; k <= steps; ++k)
+            entries.push_back(textOf(info.id, static_cast<double>(k) / steps));
+        for (double v : listSweep(steps)) {
+            editor.controller->setParamNormalized(info.id, v);
+            editor.advance(VST3Editor::kUpdateInterval);
+            const std::string named = textOf(info.id, editor.controller->getParamNormalized(info.id));
+            ASSERT_FALSE(binding->getControls().empty());
+            for (CControl* control : binding->getControls()) {
+                if (auto* menu = dynamic_cast<COptionMenu*>(control)) {
+                    menuIds.insert(info.id);
+                    ASSERT_NE(menu->getCurrent(), nullptr) << v;
+                    ASSERT_EQ(menu->getCurrent()->getTitle(), named) << "at " << v;
+                    ASSERT_TRUE(menu->isEntryTicked(menu->getCurrentIndex())) << "at " << v;
+                } else {
+                    // An on/off or movie button: frame 1 at its maximum, frame 0 at its minimum.
+                    buttonIds.insert(info.id);
+                    ASSERT_EQ(steps, 1);
+                    const float value = control->getValue();
+                    ASSERT_TRUE(value == control->getMin() || value == control->getMax()) << "at " << v;
+                    ASSERT_EQ(entries[value == control->getMax() ? 1 : 0], named) << "at " << v;
+                }
+            }
+        }
+        editor.hostSets(info.id, info.id == FlutterSync || info.id == PredelaySync ? 1.0 : 0.0);
+    }
+    EXPECT_EQ(menuIds, (std::set<Vst::ParamID>{PredelayNotesMenu, FlutterNotesMenu, LoadPreset}));
+    EXPECT_GE(buttonIds.size(), 5u);
+    EXPECT_TRUE(editor.handler.calls.empty()) << "showing a value sends nothing back";
 }
 
 TEST_F(EditorView, HostChangesReachTheControlsOnTheNextTickInOneRedraw) {
