@@ -523,4 +523,77 @@ TEST_F(EditorControls, DragCtrlClickAndRefusedTextBehaveAsTheLibrarysControls) {
     EXPECT_EQ(editor.editor->onKeyDown(u'x', 0, 0), kResultFalse) << "without a focused view keys stay the host's";
 }
 
+TEST_F(EditorControls, CtrlClickOpensMenusAndActsOnButtonsAsAPlainClickButResetsKnobsAndSliders) {
+    editor.hostSets(FlutterSync, 1.0);
+    editor.hostSets(PredelaySync, 1.0);
+    auto& calls = editor.handler.calls;
+    Modifiers ctrl;
+    ctrl.add(ModifierKey::Control);
+    auto firstControl = [&](Vst::ParamID id, auto* typeTag) -> CControl* {
+        using Wanted = std::remove_pointer_t<decltype(typeTag)>;
+        for (CControl* control : editor.controls())
+            if (control->getTag() == static_cast<int32_t>(id) && dynamic_cast<Wanted*>(control))
+                return control;
+        return nullptr;
+    };
+
+    // Menus away from their defaults ("Default", "auto", "off"), which a reset would pick.
+    for (Vst::ParamID id : {LoadPreset, PredelayNotesMenu, FlutterNotesMenu}) {
+        SCOPED_TRACE("menu " + std::to_string(id));
+        const int32 steps = editor.editor->getBinding(id)->getInfo().stepCount;
+        editor.hostSets(id, 3.0 / steps);
+        auto* menu = dynamic_cast<COptionMenu*>(firstControl(id, static_cast<COptionMenu*>(nullptr)));
+        ASSERT_NE(menu, nullptr);
+        CPoint where;
+        ASSERT_TRUE(hitPoint(menu, where));
+        calls.clear();
+        editor.click(where, MouseButton::Left, ctrl);
+        ASSERT_TRUE(menu->isPopupOpen()) << "the menu opens as on a plain click";
+        EXPECT_EQ(menu->getCurrentIndex(), 3);
+        EXPECT_EQ(editor.frame()->getFocusView(), menu->getPopupView()) << "the open list has the keyboard";
+        editor.key(VirtualKey::Escape);
+        EXPECT_FALSE(menu->isPopupOpen());
+        EXPECT_EQ(editor.frame()->getFocusView(), nullptr) << "the keyboard goes back with the list";
+        const std::string B = "B" + std::to_string(id), E = "E" + std::to_string(id);
+        EXPECT_EQ(calls, (std::vector<std::string>{B, E})) << "no edit reaches the host";
+        EXPECT_DOUBLE_EQ(editor.controller->getParamNormalized(id), 3.0 / steps);
+        EXPECT_EQ(menu->getCurrentIndex(), 3);
+    }
+
+    struct Case {
+        const char* name;
+        Vst::ParamID id;
+        CControl* control;
+        double start;
+        // What reaches the host after B and before E.
+        std::vector<std::string> performs;
+    };
+    const double decayDefault = editor.controller->getParameterObject(DecayTime)->getInfo().defaultNormalizedValue;
+    const double speakersDefault = editor.controller->getParameterObject(Speakers)->getInfo().defaultNormalizedValue;
+    const Case cases[] = {
+        {"knob resets", Speakers, firstControl(Speakers, static_cast<CKnobBase*>(nullptr)), 0.9,
+         {perform(Speakers, speakersDefault)}},
+        {"slider resets", DecayTime, firstControl(DecayTime, static_cast<CSliderBase*>(nullptr)), 0.9,
+         {perform(DecayTime, decayDefault)}},
+        {"on/off button toggles", FreezeEchos, firstControl(FreezeEchos, static_cast<COnOffButton*>(nullptr)), 1.0,
+         {perform(FreezeEchos, 0.0)}},
+        {"kick button fires", NextPreset, firstControl(NextPreset, static_cast<CKickButton*>(nullptr)), 0.0,
+         {perform(NextPreset, 1.0), perform(NextPreset, 0.0)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.control, nullptr);
+        editor.hostSets(c.id, c.start);
+        CPoint where;
+        ASSERT_TRUE(hitPoint(c.control, where));
+        calls.clear();
+        editor.click(where, MouseButton::Left, ctrl);
+        std::vector<std::string> expected{"B" + std::to_string(c.id)};
+        expected.insert(expected.end(), c.performs.begin(), c.performs.end());
+        expected.push_back("E" + std::to_string(c.id));
+        EXPECT_EQ(calls, expected);
+        EXPECT_EQ(editor.frame()->getModalView(), nullptr);
+    }
+}
+
 } // namespace
