@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <typeinfo>
@@ -151,6 +152,81 @@ TEST_F(EditorView, ListsRunInStepsAndMenusListTheValueTexts) {
     EXPECT_EQ(knob->getMax(), 1.f);
     EXPECT_FLOAT_EQ(knob->getDefaultValue(),
                     static_cast<float>(editor.controller->getParameterObject(RoomSize)->getInfo().defaultNormalizedValue));
+}
+
+// Values across 0..1 and close to every step and half step of a list with `steps` steps, in the
+// double and in the 32-bit float the processor reads, in ascending order.
+std::vector<double> listSweep(int32 steps) {
+    std::vector<double> values;
+    for (int i = 0; i <= 400; ++i)
+        values.push_back(i / 400.0);
+    for (int k = 0; k <= steps; ++k)
+        for (double centre : {static_cast<double>(k) / steps, (k + 0.5) / steps}) {
+            for (double offset : {-1e-4, -1e-6, -1e-9, 0.0, 1e-9, 1e-6, 1e-4})
+                values.push_back(centre + offset);
+            const auto narrow = static_cast<float>(centre);
+            values.push_back(std::nextafter(narrow, -1.f));
+            values.push_back(std::nextafter(narrow, 2.f));
+        }
+    // One wheel step of the Predelay Notes knob and of the Flutter Notes slider, and 0.49.
+    for (double v : {0.025, 0.02, 0.49})
+        values.push_back(v);
+    values.erase(std::remove_if(values.begin(), values.end(), [](double v) { return v < 0.0 || v > 1.0; }),
+                 values.end());
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    return values;
+}
+
+TEST_F(EditorView, ListControlsShowTheEntryTheParameterTextNames) {
+    auto textOf = [&](Vst::ParamID id, double normalized) {
+        Vst::String128 text{};
+        EXPECT_EQ(editor.controller->getParamStringByValue(id, normalized, text), kResultOk);
+        return VST3::StringConvert::convert(text, 128);
+    };
+    // The note menus are shown (and bound) in tempo mode.
+    editor.hostSets(FlutterSync, 1.0);
+    editor.hostSets(PredelaySync, 1.0);
+    std::set<Vst::ParamID> menuIds, buttonIds;
+    for (int32 index = 0; index < editor.controller->getParameterCount(); ++index) {
+        Vst::ParameterInfo info{};
+        editor.controller->getParameterInfo(index, info);
+        if (!dynamic_cast<Vst::StringListParameter*>(editor.controller->getParameterObject(info.id)))
+            continue;
+        ParameterBinding* binding = editor.editor->getBinding(info.id);
+        if (!binding)
+            continue;
+        SCOPED_TRACE("parameter " + std::to_string(info.id));
+        const int32 steps = info.stepCount;
+        std::vector<std::string> entries;
+        for (int32 k = 0; k <= steps; ++k)
+            entries.push_back(textOf(info.id, static_cast<double>(k) / steps));
+        for (double v : listSweep(steps)) {
+            editor.controller->setParamNormalized(info.id, v);
+            editor.advance(VST3Editor::kUpdateInterval);
+            const std::string named = textOf(info.id, editor.controller->getParamNormalized(info.id));
+            ASSERT_FALSE(binding->getControls().empty());
+            for (CControl* control : binding->getControls()) {
+                if (auto* menu = dynamic_cast<COptionMenu*>(control)) {
+                    menuIds.insert(info.id);
+                    ASSERT_NE(menu->getCurrent(), nullptr) << v;
+                    ASSERT_EQ(menu->getCurrent()->getTitle(), named) << "at " << v;
+                    ASSERT_TRUE(menu->isEntryTicked(menu->getCurrentIndex())) << "at " << v;
+                } else {
+                    // An on/off or movie button: frame 1 at its maximum, frame 0 at its minimum.
+                    buttonIds.insert(info.id);
+                    ASSERT_EQ(steps, 1);
+                    const float value = control->getValue();
+                    ASSERT_TRUE(value == control->getMin() || value == control->getMax()) << "at " << v;
+                    ASSERT_EQ(entries[value == control->getMax() ? 1 : 0], named) << "at " << v;
+                }
+            }
+        }
+        editor.hostSets(info.id, info.id == FlutterSync || info.id == PredelaySync ? 1.0 : 0.0);
+    }
+    EXPECT_EQ(menuIds, (std::set<Vst::ParamID>{PredelayNotesMenu, FlutterNotesMenu, LoadPreset}));
+    EXPECT_GE(buttonIds.size(), 5u);
+    EXPECT_TRUE(editor.handler.calls.empty()) << "showing a value sends nothing back";
 }
 
 TEST_F(EditorView, HostChangesReachTheControlsOnTheNextTickInOneRedraw) {
@@ -445,6 +521,79 @@ TEST_F(EditorControls, DragCtrlClickAndRefusedTextBehaveAsTheLibrarysControls) {
     EXPECT_EQ(editor.editor->onKeyDown(0, 6 /* Escape */, 0), kResultTrue);
     EXPECT_FALSE(field->isEditingText());
     EXPECT_EQ(editor.editor->onKeyDown(u'x', 0, 0), kResultFalse) << "without a focused view keys stay the host's";
+}
+
+TEST_F(EditorControls, CtrlClickOpensMenusAndActsOnButtonsAsAPlainClickButResetsKnobsAndSliders) {
+    editor.hostSets(FlutterSync, 1.0);
+    editor.hostSets(PredelaySync, 1.0);
+    auto& calls = editor.handler.calls;
+    Modifiers ctrl;
+    ctrl.add(ModifierKey::Control);
+    auto firstControl = [&](Vst::ParamID id, auto* typeTag) -> CControl* {
+        using Wanted = std::remove_pointer_t<decltype(typeTag)>;
+        for (CControl* control : editor.controls())
+            if (control->getTag() == static_cast<int32_t>(id) && dynamic_cast<Wanted*>(control))
+                return control;
+        return nullptr;
+    };
+
+    // Menus away from their defaults ("Default", "auto", "off"), which a reset would pick.
+    for (Vst::ParamID id : {LoadPreset, PredelayNotesMenu, FlutterNotesMenu}) {
+        SCOPED_TRACE("menu " + std::to_string(id));
+        const int32 steps = editor.editor->getBinding(id)->getInfo().stepCount;
+        editor.hostSets(id, 3.0 / steps);
+        auto* menu = dynamic_cast<COptionMenu*>(firstControl(id, static_cast<COptionMenu*>(nullptr)));
+        ASSERT_NE(menu, nullptr);
+        CPoint where;
+        ASSERT_TRUE(hitPoint(menu, where));
+        calls.clear();
+        editor.click(where, MouseButton::Left, ctrl);
+        ASSERT_TRUE(menu->isPopupOpen()) << "the menu opens as on a plain click";
+        EXPECT_EQ(menu->getCurrentIndex(), 3);
+        EXPECT_EQ(editor.frame()->getFocusView(), menu->getPopupView()) << "the open list has the keyboard";
+        editor.key(VirtualKey::Escape);
+        EXPECT_FALSE(menu->isPopupOpen());
+        EXPECT_EQ(editor.frame()->getFocusView(), nullptr) << "the keyboard goes back with the list";
+        const std::string B = "B" + std::to_string(id), E = "E" + std::to_string(id);
+        EXPECT_EQ(calls, (std::vector<std::string>{B, E})) << "no edit reaches the host";
+        EXPECT_DOUBLE_EQ(editor.controller->getParamNormalized(id), 3.0 / steps);
+        EXPECT_EQ(menu->getCurrentIndex(), 3);
+    }
+
+    struct Case {
+        const char* name;
+        Vst::ParamID id;
+        CControl* control;
+        double start;
+        // What reaches the host after B and before E.
+        std::vector<std::string> performs;
+    };
+    const double decayDefault = editor.controller->getParameterObject(DecayTime)->getInfo().defaultNormalizedValue;
+    const double speakersDefault = editor.controller->getParameterObject(Speakers)->getInfo().defaultNormalizedValue;
+    const Case cases[] = {
+        {"knob resets", Speakers, firstControl(Speakers, static_cast<CKnobBase*>(nullptr)), 0.9,
+         {perform(Speakers, speakersDefault)}},
+        {"slider resets", DecayTime, firstControl(DecayTime, static_cast<CSliderBase*>(nullptr)), 0.9,
+         {perform(DecayTime, decayDefault)}},
+        {"on/off button toggles", FreezeEchos, firstControl(FreezeEchos, static_cast<COnOffButton*>(nullptr)), 1.0,
+         {perform(FreezeEchos, 0.0)}},
+        {"kick button fires", NextPreset, firstControl(NextPreset, static_cast<CKickButton*>(nullptr)), 0.0,
+         {perform(NextPreset, 1.0), perform(NextPreset, 0.0)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.control, nullptr);
+        editor.hostSets(c.id, c.start);
+        CPoint where;
+        ASSERT_TRUE(hitPoint(c.control, where));
+        calls.clear();
+        editor.click(where, MouseButton::Left, ctrl);
+        std::vector<std::string> expected{"B" + std::to_string(c.id)};
+        expected.insert(expected.end(), c.performs.begin(), c.performs.end());
+        expected.push_back("E" + std::to_string(c.id));
+        EXPECT_EQ(calls, expected);
+        EXPECT_EQ(editor.frame()->getModalView(), nullptr);
+    }
 }
 
 } // namespace

@@ -32,6 +32,8 @@ constexpr int kWidth = 564;
 constexpr int kHeight = 475;
 constexpr int32 kBlockSize = 256;
 constexpr unsigned long kKeyReturn = 0xff0d; // XK_Return
+constexpr unsigned long kKeyEscape = 0xff1b; // XK_Escape
+constexpr unsigned long kKeyQ = 'q';
 
 struct Box {
     int x, y, w, h;
@@ -285,6 +287,48 @@ TEST_F(EditorWindow, XTestInputGivesTheHostExactlyTheEditSequences) {
         c.act();
         c.check(describe(handler.records()));
     }
+}
+
+TEST_F(EditorWindow, AnOpenMenuHasTheKeyboardSoEscapeClosesItWhileTheHostsWindowHasTheFocus) {
+    PluginInstance& instance = addInstance();
+    auto frame = owned(new PlugFrame());
+    opened.push_back(open(instance, *frame));
+    const auto window = opened.back().window;
+    ASSERT_NE(window, 0u);
+    RecordingComponentHandler& handler = instance.componentHandler();
+    // The host's own window has the keyboard (as Ardour's has) and hears what reaches it; a
+    // small one in a corner (like a toolkit's focus window), off the editor's controls.
+    const auto hostWindow = probe->createWindow(1, 1);
+    probe->setInputFocus(hostWindow);
+    probe->listenForKeys(hostWindow);
+    ASSERT_EQ(probe->inputFocus(), hostWindow);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        handler.clearRecords();
+        clickAt(*frame, window, 163, 55); // the presets menu
+        EXPECT_EQ(describe(handler.records()), "B31 ") << "the list is open";
+        EXPECT_EQ(probe->inputFocus(), window) << "the open list takes the keyboard";
+        const int heardBefore = probe->keyPressesHeard();
+        probe->tap(kKeyEscape);
+        settle(*frame);
+        EXPECT_EQ(describe(handler.records()), "B31 E31 ") << "Escape closes the list, choosing nothing";
+        EXPECT_EQ(probe->keyPressesHeard(), heardBefore) << "Escape did not reach the host";
+        EXPECT_EQ(probe->inputFocus(), hostWindow) << "the host gets its keyboard back";
+
+        // Closed, the keys are the host's again.
+        probe->moveTo(window, 300, 200);
+        probe->tap(kKeyQ);
+        settle(*frame);
+        EXPECT_EQ(probe->keyPressesHeard(), heardBefore + 1);
+    }
+    // A click on an entry also gives the keyboard back.
+    clickAt(*frame, window, 163, 55);
+    EXPECT_EQ(probe->inputFocus(), window);
+    clickAt(*frame, window, 20, 460); // outside the list
+    EXPECT_EQ(probe->inputFocus(), hostWindow);
+    EXPECT_EQ(instance.controller()->getParamNormalized(LoadPreset), 0.0);
+    probe->destroyWindow(hostWindow);
 }
 
 TEST_F(EditorWindow, ContentScaleDoublesTheWindowAndItsPictures) {

@@ -41,16 +41,20 @@ double ParameterBinding::toNormalized(float controlValue) const
 {
 	if (!runsInSteps())
 		return std::clamp(static_cast<double>(controlValue), 0., 1.);
-	const double steps = info.stepCount;
-	return std::clamp(static_cast<double>(controlValue) / steps, 0., 1.);
+	// The parameter's own conversion, so a list's entry k is the value its text names.
+	const double normalized = parameter ? parameter->toNormalized(controlValue)
+	                                    : controller->plainParamToNormalized(info.id, controlValue);
+	return std::clamp(normalized, 0., 1.);
 }
 
 float ParameterBinding::toControlValue(double normalized) const
 {
 	if (!runsInSteps())
 		return static_cast<float>(normalized);
-	// Plain units of a list: the nearest step.
-	return static_cast<float>(std::min<double>(info.stepCount, std::floor(normalized * info.stepCount + 0.5)));
+	// The entry the parameter itself selects (its text, and what the processor plays), not the
+	// nearest step: between two steps they differ.
+	return static_cast<float>(parameter ? parameter->toPlain(normalized)
+	                                    : controller->normalizedParamToPlain(info.id, normalized));
 }
 
 std::string ParameterBinding::valueToText(float controlValue) const
@@ -86,8 +90,8 @@ void ParameterBinding::addControl(CControl* control)
 
 	if (runsInSteps())
 	{
-		control->setMin(0.f);
-		control->setMax(static_cast<float>(info.stepCount));
+		control->setMin(toControlValue(0.));
+		control->setMax(toControlValue(1.));
 		control->setDefaultValue(toControlValue(info.defaultNormalizedValue));
 		if (auto* menu = dynamic_cast<COptionMenu*>(control))
 		{

@@ -4,10 +4,12 @@
 // and reaches the controls on the editor's next update tick, so a burst of changes costs one
 // redraw and nothing runs on the thread that changed it.
 //
-// Lists and commands (step count > 0) run their controls in plain units 0..stepCount (menus
-// list the parameter's value texts); numeric parameters run normalised with the parameter's
-// default as the control default. Read-only parameters (meters) take no mouse input. Text
-// views show getParamStringByValue and commit through getParamValueByString.
+// Lists and commands (step count > 0) run their controls in plain units, converted by the
+// parameter object itself (toPlain / toNormalized), so a menu ticks and a button shows the entry
+// the parameter's text names; menus list the parameter's value texts. Numeric parameters run
+// normalised with the parameter's default as the control default. Read-only parameters (meters)
+// take no mouse input. Text views show getParamStringByValue and commit through
+// getParamValueByString.
 #pragma once
 
 #include "ui/lib/iviewlistener.h"
@@ -52,7 +54,7 @@ public:
 	// something moved. Called by the editor's update timer.
 	bool applyPendingChange();
 
-	// Control value (plain for lists) to normalised, and back.
+	// Control value (plain for lists, through the parameter's conversion) to normalised, and back.
 	double toNormalized(float controlValue) const;
 	float toControlValue(double normalized) const;
 	std::string valueToText(float controlValue) const;

@@ -1,9 +1,11 @@
-// Ctrl+left-click sets any control to its default value in one edit gesture,
-// before the control's own handling of the click.
+// Ctrl+left-click sets a knob or a slider to its default value in one edit
+// gesture, instead of its own handling of the click; on buttons, text edits
+// and menus it acts as a plain click, as with the library.
 #include "ControlTestSupport.h"
 
 #include "ui/lib/controls/cbuttons.h"
 #include "ui/lib/controls/cknob.h"
+#include "ui/lib/controls/coptionmenu.h"
 #include "ui/lib/controls/cslider.h"
 #include "ui/lib/controls/ctextedit.h"
 
@@ -27,10 +29,18 @@ CControl* makeControl(const std::string& kind)
 		return new COnOffButton(kRect);
 	if (kind == "kick")
 		return new CKickButton(kRect);
+	if (kind == "menu")
+	{
+		auto* menu = new COptionMenu(kRect);
+		for (const char* entry : {"off", "1/32", "1/24"})
+			menu->addEntry(entry);
+		menu->setMax(2.f);
+		return menu;
+	}
 	return new CTextEdit(kRect, nullptr, -1, nullptr, nullptr, kDoubleClickStyle);
 }
 
-TEST(DefaultValue, CtrlLeftClickSetsTheDefault)
+TEST(DefaultValue, CtrlLeftClickSetsTheDefaultOfKnobsAndSliders)
 {
 	struct Case
 	{
@@ -42,12 +52,9 @@ TEST(DefaultValue, CtrlLeftClickSetsTheDefault)
 	const Case cases[] = {
 	    {"knob", 0.3f, 0.8f, {"begin 7", "value 7 0.8", "end 7"}},
 	    {"slider", 0.3f, 1.f, {"begin 7", "value 7 1", "end 7"}},
-	    {"textedit", 0.3f, 0.5f, {"begin 7", "value 7 0.5", "end 7"}},
-	    {"onoff", 1.f, 0.f, {"begin 7", "value 7 0", "end 7"}},
-	    // Already at the default: the click is taken and nothing happens (the
-	    // on/off button does not toggle, the kick button sends no command).
-	    {"onoff", 0.f, 0.f, {}},
-	    {"kick", 0.f, 0.f, {}},
+	    // Already at the default: the click is taken and nothing happens (no
+	    // drag either).
+	    {"knob", 0.8f, 0.8f, {}},
 	};
 	for (const auto& c : cases)
 	{
@@ -64,28 +71,52 @@ TEST(DefaultValue, CtrlLeftClickSetsTheDefault)
 	}
 }
 
-TEST(DefaultValue, OtherButtonsAndModifiersKeepTheControlsOwnHandling)
+TEST(DefaultValue, CtrlLeftClickOnButtonsTextEditsAndMenusIsAPlainClick)
 {
 	struct Case
 	{
-		MouseButton button;
-		Modifiers modifiers;
-		float value;
+		const char* kind;
+		float start;
+		Log log;
+		float after;
+		bool popupOpen;
 	};
-	// An on/off button at 0 with the default 1: only Ctrl+left gives the
-	// default without a toggle; the others toggle or do nothing.
+	// The default is 0 throughout, where a reset would leave the value or
+	// put it back.
 	const Case cases[] = {
-	    {MouseButton::Left, ModifierKey::Control, 1.f},
-	    {MouseButton::Left, Modifiers(), 1.f},
-	    {MouseButton::Right, ModifierKey::Control, 0.f},
+	    {"onoff", 0.f, {"begin 7", "value 7 1", "end 7"}, 1.f, false},
+	    {"onoff", 1.f, {"begin 7", "value 7 0", "end 7"}, 0.f, false},
+	    {"kick", 0.f, {"begin 7", "value 7 1", "value 7 0", "end 7"}, 0.f, false},
+	    // A single click on a double-click text edit does nothing.
+	    {"textedit", 0.3f, {}, 0.3f, false},
+	    // The menu opens (its gesture lasts while it is open) and keeps its entry.
+	    {"menu", 2.f, {"begin 7"}, 2.f, true},
 	};
 	for (const auto& c : cases)
 	{
 		ControlFrame f;
-		auto* button = f.add(new COnOffButton(kRect));
-		button->setDefaultValue(1.f);
-		f.click(kInside, c.button, c.modifiers);
-		EXPECT_EQ(button->getValue(), c.value);
+		auto* control = f.add(makeControl(c.kind));
+		control->setDefaultValue(0.f);
+		ControlFrame::show(control, c.start);
+		f.click(kInside, MouseButton::Left, ModifierKey::Control);
+		EXPECT_EQ(control->getValue(), c.after) << c.kind;
+		EXPECT_EQ(f.listener.log, c.log) << c.kind;
+		EXPECT_EQ(f.frame->getModalView() != nullptr, c.popupOpen) << c.kind;
+	}
+}
+
+TEST(DefaultValue, OtherButtonsAndModifiersKeepTheControlsOwnHandling)
+{
+	// A right click with Ctrl is no reset.
+	for (const char* kind : {"knob", "slider"})
+	{
+		ControlFrame f;
+		auto* control = f.add(makeControl(kind));
+		control->setDefaultValue(0.9f);
+		ControlFrame::show(control, 0.5f);
+		f.click(kInside, MouseButton::Right, ModifierKey::Control);
+		EXPECT_EQ(control->getValue(), 0.5f) << kind;
+		EXPECT_TRUE(f.listener.log.empty()) << kind;
 	}
 
 	// Ctrl+Shift on a knob drags instead.

@@ -216,6 +216,12 @@ Window XProbe::inputFocus()
 	return focus;
 }
 
+void XProbe::setInputFocus(Window window)
+{
+	XSetInputFocus(display, window, RevertToParent, CurrentTime);
+	XSync(display, False);
+}
+
 Window XProbe::createDeepWindow(int width, int height)
 {
 	XVisualInfo info{};

@@ -66,6 +66,8 @@ public:
 
 	// Which window has the keyboard (PointerRoot is 1).
 	Window inputFocus();
+	// Gives the keyboard to `window`, as a window manager does for a host's window.
+	void setInputFocus(Window window);
 	// A mapped top-level window with a 32-bit visual (ARGB); 0 when the server has none.
 	Window createDeepWindow(int width, int height);
 	void destroyWindow(Window window);

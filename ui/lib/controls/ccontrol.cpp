@@ -174,21 +174,6 @@ bool CControl::checkDefaultValue(CButtonState button)
 	return true;
 }
 
-void CControl::dispatchEvent(Event& event)
-{
-	if (event.type == EventType::MouseDown)
-	{
-		auto& down = static_cast<MouseDownEvent&>(event);
-		if (down.buttonState.isLeft() && checkDefaultValue(buttonStateFromMouseEvent(down)))
-		{
-			down.consumed = true;
-			down.ignoreFollowUpMoveAndUpEvents(true);
-			return;
-		}
-	}
-	CView::dispatchEvent(event);
-}
-
 //--- wheel gesture -------------------------------------------------------------
 
 void CMouseWheelEditingSupport::onMouseWheelEditing(CControl* control)

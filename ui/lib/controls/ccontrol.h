@@ -76,15 +76,14 @@ public:
 	void setDirty(bool state = true) override;
 
 	// With a left click and exactly the default-value modifier, sets the
-	// default value in one edit gesture; true when the click was taken.
+	// default value in one edit gesture; true when the click was taken. Only
+	// the controls that offer the reset ask (knobs and sliders, from their
+	// mouse-down); on menus and buttons such a click acts as a plain click.
 	virtual bool checkDefaultValue(CButtonState button);
-	// Ctrl+left-click reaches checkDefaultValue before the control's own
-	// mouse handling.
-	void dispatchEvent(Event& event) override;
 
 	// Shift makes drags and wheel steps finer.
 	static int32_t kZoomModifier;
-	// Ctrl with a left click sets the default value.
+	// Ctrl with a left click sets the default value (knobs and sliders).
 	static int32_t kDefaultValueModifier;
 
 protected:

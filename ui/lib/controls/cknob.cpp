@@ -54,6 +54,8 @@ CMouseEventResult CKnobBase::onMouseDown(CPoint& where, const CButtonState& butt
 		return kMouseEventNotHandled;
 
 	invalidMouseWheelEditTimer(this);
+	if (checkDefaultValue(buttons))
+		return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
 	beginEdit();
 
 	mouseState = {};

@@ -149,6 +149,9 @@ CMouseEventResult CSliderBase::onMouseDown(CPoint& where, const CButtonState& bu
 	delta = calculateDelta(where, effective != CSliderMode::FreeClick ? &handleRect : nullptr);
 	if (effective == CSliderMode::Touch && !handleRect.pointInside(where))
 		return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+	// In relative-touch mode only a click on the handle resets, as only there it drags.
+	if ((effective != CSliderMode::RelativeTouch || handleRect.pointInside(where)) && checkDefaultValue(buttons))
+		return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
 
 	oldVal = getMin() - 1.f;
 	oldButton = buttons;

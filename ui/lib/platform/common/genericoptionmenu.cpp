@@ -46,7 +46,11 @@ bool GenericOptionMenu::open(CFrame* frame)
 		return false;
 	layout(frame->getViewSize());
 	sessionID = frame->beginModalViewSession(this);
-	return sessionID.has_value();
+	if (!sessionID)
+		return false;
+	// Escape and the arrow keys reach the list only while the window has the keyboard.
+	frame->setFocusView(this);
+	return true;
 }
 
 void GenericOptionMenu::layout(const CRect& frameSize)
@@ -173,9 +177,13 @@ void GenericOptionMenu::close(int32_t index)
 		return;
 	SharedPointer<GenericOptionMenu> guard(this);
 	finished = true;
-	if (sessionID)
-		if (auto* frame = getFrame())
+	if (auto* frame = getFrame())
+	{
+		if (frame->getFocusView() == this)
+			frame->setFocusView(nullptr);
+		if (sessionID)
 			frame->endModalViewSession(*sessionID);
+	}
 	sessionID.reset();
 	finish(index);
 }

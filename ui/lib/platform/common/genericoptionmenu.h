@@ -3,7 +3,9 @@
 // menu (or below it); a list taller than the frame gets a box as tall as the
 // frame allows and scrolls with the wheel, by dragging and with the arrow
 // keys. A click on an entry chooses it; a click outside the box or Escape
-// closes the list without a choice.
+// closes the list without a choice. While open the list has the frame's focus,
+// so the window takes the keyboard (a host's window keeps it otherwise) and
+// gives it back when the list closes.
 #pragma once
 
 #include "ui/lib/ccolor.h"
@@ -51,9 +53,11 @@ public:
 	GenericOptionMenu(COptionMenu* menu, ResultFunction onClose, const GenericOptionMenuTheme& theme = {});
 	~GenericOptionMenu() noexcept override;
 
-	// Lays the list out for `frame` and begins its modal session.
+	// Lays the list out for `frame`, begins its modal session and takes the
+	// focus.
 	bool open(CFrame* frame);
-	// Ends the session and reports `index` (-1: nothing chosen).
+	// Gives the focus back, ends the session and reports `index` (-1: nothing
+	// chosen).
 	void close(int32_t index);
 
 	//--- layout, in frame coordinates
