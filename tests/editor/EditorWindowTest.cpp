@@ -303,16 +303,18 @@ TEST_F(EditorWindow, AnOpenMenuHasTheKeyboardSoEscapeClosesItWhileTheHostsWindow
     probe->listenForKeys(hostWindow);
     ASSERT_EQ(probe->inputFocus(), hostWindow);
 
+    // Load Preset edits go to the processor as a message, never to the host.
+    const auto presetEdits = [&] { return instance.proxyToComponent()->messageCount("EditorEdit"); };
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         handler.clearRecords();
         clickAt(*frame, window, 163, 55); // the presets menu
-        EXPECT_EQ(describe(handler.records()), "B31 ") << "the list is open";
         EXPECT_EQ(probe->inputFocus(), window) << "the open list takes the keyboard";
         const int heardBefore = probe->keyPressesHeard();
         probe->tap(kKeyEscape);
         settle(*frame);
-        EXPECT_EQ(describe(handler.records()), "B31 E31 ") << "Escape closes the list, choosing nothing";
+        EXPECT_EQ(presetEdits(), 0) << "Escape closes the list, choosing nothing";
+        EXPECT_EQ(describe(handler.records()), "");
         EXPECT_EQ(probe->keyPressesHeard(), heardBefore) << "Escape did not reach the host";
         EXPECT_EQ(probe->inputFocus(), hostWindow) << "the host gets its keyboard back";
 
