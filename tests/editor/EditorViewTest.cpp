@@ -457,8 +457,9 @@ TEST_F(EditorControls, EveryControlGivesItsParameterTheEditsTheHostExpects) {
                 // Nothing under the mouse reaches a meter's or a covered control's parameter.
                 editor.handler.calls.clear();
                 editor.click(centreOf(control));
-                if (!control->getMouseEnabled())
+                if (!control->getMouseEnabled()) {
                     EXPECT_TRUE(editor.handler.calls.empty()) << "tag " << control->getTag();
+                }
                 driven.insert(key);
                 continue;
             }
