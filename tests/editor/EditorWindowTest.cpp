@@ -118,6 +118,13 @@ protected:
         return o;
     }
 
+    // The editor of an instance opened in a new window (kept until the test ends); its id, 0
+    // when it did not open.
+    XvfbDisplay::WindowId openWindow(PluginInstance& instance, PlugFrame& frame) {
+        opened.push_back(open(instance, frame));
+        return opened.back().window;
+    }
+
     void close(Opened& o) {
         if (o.view)
             o.view->close();
@@ -188,8 +195,7 @@ TEST_F(EditorWindow, OpensAndClosesFiftyTimesLeavingNoWindowHandlerOrTimer) {
 TEST_F(EditorWindow, XTestInputGivesTheHostExactlyTheEditSequences) {
     PluginInstance& instance = addInstance();
     auto frame = owned(new PlugFrame());
-    opened.push_back(open(instance, *frame));
-    const auto window = opened.back().window;
+    const auto window = openWindow(instance, *frame);
     ASSERT_NE(window, 0u);
     RecordingComponentHandler& handler = instance.componentHandler();
     IEditController& controller = *instance.controller();
@@ -292,8 +298,7 @@ TEST_F(EditorWindow, XTestInputGivesTheHostExactlyTheEditSequences) {
 TEST_F(EditorWindow, AnOpenMenuHasTheKeyboardSoEscapeClosesItWhileTheHostsWindowHasTheFocus) {
     PluginInstance& instance = addInstance();
     auto frame = owned(new PlugFrame());
-    opened.push_back(open(instance, *frame));
-    const auto window = opened.back().window;
+    const auto window = openWindow(instance, *frame);
     ASSERT_NE(window, 0u);
     RecordingComponentHandler& handler = instance.componentHandler();
     // The host's own window has the keyboard (as Ardour's has) and hears what reaches it; a
@@ -366,8 +371,7 @@ TEST_F(EditorWindow, ContentScaleDoublesTheWindowAndItsPictures) {
 TEST_F(EditorWindow, HostChangesMoveControlsAndSwapTemplatesAndMetersFollowTheAudio) {
     PluginInstance& instance = addInstance();
     auto frame = owned(new PlugFrame());
-    opened.push_back(open(instance, *frame));
-    const auto window = opened.back().window;
+    const auto window = openWindow(instance, *frame);
     ASSERT_NE(window, 0u);
     const Box knob{382, 226, 60, 60}, flutter{152, 396, 215, 30}, meters{0, 30, 32, 445};
 
@@ -411,8 +415,7 @@ TEST_F(EditorWindow, SecondInstanceKeepsWorkingWhenTheFirstWindowCloses) {
 TEST_F(EditorWindow, ScreenshotMatchesTheOffscreenRender) {
     PluginInstance& instance = addInstance();
     auto frame = owned(new PlugFrame());
-    opened.push_back(open(instance, *frame));
-    const auto window = opened.back().window;
+    const auto window = openWindow(instance, *frame);
     ASSERT_NE(window, 0u);
     const auto shot = probe->capture(window);
     ASSERT_EQ(shot.width, kWidth);
