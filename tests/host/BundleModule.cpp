@@ -13,6 +13,15 @@ using namespace Steinberg;
 namespace vst3host {
 
 namespace {
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer an unloaded module stays mapped, and so do the system libraries it
+// brought in: the leak check at exit can still name where memory was taken, and match what
+// pixman or fontconfig keep to their suppressions instead of reporting an unknown module.
+constexpr int kKeepMapped = RTLD_NODELETE;
+#else
+constexpr int kKeepMapped = 0;
+#endif
+
 using ModuleEntryFunction = bool (*)(void*);
 using ModuleExitFunction = bool (*)();
 using InitDllFunction = bool (*)();
@@ -69,7 +78,7 @@ std::unique_ptr<BundleModule> BundleModule::load(const std::string& bundlePath, 
     std::unique_ptr<BundleModule> module(new BundleModule());
     module->bundle = bundlePath;
     module->library = libraryPath.string();
-    module->handle = ::dlopen(module->library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    module->handle = ::dlopen(module->library.c_str(), RTLD_NOW | RTLD_LOCAL | kKeepMapped);
     if (!module->handle) {
         const char* why = ::dlerror();
         error = std::string("dlopen failed: ") + (why ? why : "unknown");
