@@ -234,6 +234,25 @@ INSTANTIATE_TEST_SUITE_P(Controls, EditorInHost,
                              return name;
                          });
 
+class HeldButton : public InHost, public ::testing::WithParamInterface<HostMode> {
+protected:
+    void SetUp() override { open(GetParam().kind); }
+};
+
+// A button held down while blocks run (a press lasts longer than a block in any DAW) acts once.
+TEST_P(HeldButton, ActsOnceHoweverManyBlocksItIsHeld) {
+    VSTGUI::CControl* next = editor->control(NextPreset);
+    ASSERT_NE(next, nullptr);
+    editor->press(editor_test::centreOf(next));
+    settle(*instance, *userHost, 10);
+    editor->release(editor_test::centreOf(next));
+    settle(*instance, *userHost);
+    EXPECT_FLOAT_EQ(stateOf(*instance)[LoadPreset], static_cast<float>(kPresetStep)) << "one preset on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, HeldButton, ::testing::ValuesIn(kHostModes),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 // Ardour with the plug-in deactivated: no blocks run and no meter blocks come, yet a preset
 // chosen in the editor is taken at once, saved, and shown on the knobs.
 TEST_F(InHost, WhileNoBlocksRunAnEditorChangeIsTakenAndShownAtOnce) {
