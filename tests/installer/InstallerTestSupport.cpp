@@ -80,6 +80,11 @@ pid_t StartProgram(const std::vector<std::string>& command, const std::map<std::
                    const fs::path& workingFolder, int outputFd, std::optional<uid_t> user) {
   std::vector<std::string> variables;
   for (const auto& [name, value] : environment) variables.push_back(name + "=" + value);
+  // A sanitizer build's settings (among them the system libraries' leak suppressions) hold for
+  // the programs the tests start as well.
+  for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+    if (const char* value = std::getenv(name); value && !environment.count(name))
+      variables.push_back(std::string(name) + "=" + value);
   std::vector<char*> argv, envp;
   for (const std::string& argument : command) argv.push_back(const_cast<char*>(argument.c_str()));
   for (const std::string& variable : variables) envp.push_back(const_cast<char*>(variable.c_str()));
