@@ -34,7 +34,9 @@ std::string perform(Vst::ParamID id, double value) {
 }
 
 void useBundleResources() {
-    setResourceFolder(std::string(HALLMERE_BUNDLE_PATH) + "/Contents/Resources");
+    std::string resources = HALLMERE_BUNDLE_PATH;
+    resources += "/Contents/Resources";
+    setResourceFolder(resources);
     setEmbeddedResources(kEditorBitmaps, kEditorBitmapCount);
 }
 
@@ -181,6 +183,11 @@ CPoint centreOf(CView* view) {
     return box.getCenter();
 }
 
-std::string outputPath(const std::string& name) { return std::string(EDITOR_TEST_OUTPUT_DIR) + "/" + name; }
+std::string outputPath(const std::string& name) {
+    std::string path = EDITOR_TEST_OUTPUT_DIR;
+    path += '/';
+    path += name;
+    return path;
+}
 
 } // namespace editor_test

@@ -69,10 +69,8 @@ CMouseEventResult COnOffButton::onMouseCancel()
 
 CKickButton::CKickButton(const CRect& viewSize, IControlListener* controlListener, int32_t controlTag, CBitmap* bitmap,
                          const CPoint& offset_)
-: CControl(viewSize, controlListener, controlTag, bitmap), offset(offset_)
+: CKickButton(viewSize, controlListener, controlTag, viewSize.getHeight(), bitmap, offset_)
 {
-	heightOfOneImage = viewSize.getHeight();
-	setWantsFocus(true);
 }
 
 CKickButton::CKickButton(const CRect& viewSize, IControlListener* controlListener, int32_t controlTag, CCoord heightOfOneImage_,
@@ -86,13 +84,7 @@ CKickButton::CKickButton(const CRect& viewSize, IControlListener* controlListene
 void CKickButton::draw(CDrawContext* context)
 {
 	bounceValue();
-	CPoint where(offset);
-	// Without a frame height the view's own height is one frame.
-	if (value == getMax())
-		where.y += heightOfOneImage > 0. ? heightOfOneImage : getHeight();
-	if (auto* bitmap = getDrawBackground())
-		bitmap->draw(context, getViewSize(), where);
-	setDirty(false);
+	drawFrameOfState(*this, context, offset);
 }
 
 CMouseEventResult CKickButton::onMouseDown(CPoint& where, const CButtonState& buttons)

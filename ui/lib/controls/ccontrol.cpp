@@ -1,5 +1,7 @@
 #include "ui/lib/controls/ccontrol.h"
 
+#include "ui/lib/cbitmap.h"
+
 #include "ui/lib/cframe.h"
 #include "ui/lib/cviewtimer.h"
 
@@ -172,6 +174,18 @@ bool CControl::checkDefaultValue(CButtonState button)
 		invalid();
 	}
 	return true;
+}
+
+//--- two-state bitmaps ---------------------------------------------------------
+
+void IMultiBitmapControl::drawFrameOfState(CControl& control, CDrawContext* context, const CPoint& offset) const
+{
+	CPoint where(offset);
+	if (control.getValue() == control.getMax())
+		where.y += heightOfOneImage > 0. ? heightOfOneImage : control.getHeight();
+	if (auto* bitmap = control.getDrawBackground())
+		bitmap->draw(context, control.getViewSize(), where);
+	control.setDirty(false);
 }
 
 //--- wheel gesture -------------------------------------------------------------

@@ -115,6 +115,10 @@ public:
 	virtual int32_t getNumSubPixmaps() const { return subPixmaps; }
 
 protected:
+	// Two-state buttons: frame 1 (one frame height down the bitmap, the view's height when no
+	// frame height is set) at the control's maximum, frame 0 otherwise.
+	void drawFrameOfState(CControl& control, CDrawContext* context, const CPoint& offset) const;
+
 	CCoord heightOfOneImage{0.};
 	int32_t subPixmaps{0};
 };

@@ -6,10 +6,8 @@ namespace VSTGUI {
 
 CMovieButton::CMovieButton(const CRect& viewSize, IControlListener* controlListener, int32_t controlTag, CBitmap* bitmap,
                            const CPoint& offset_)
-: CControl(viewSize, controlListener, controlTag, bitmap), offset(offset_)
+: CMovieButton(viewSize, controlListener, controlTag, viewSize.getHeight(), bitmap, offset_)
 {
-	heightOfOneImage = viewSize.getHeight();
-	setWantsFocus(true);
 }
 
 CMovieButton::CMovieButton(const CRect& viewSize, IControlListener* controlListener, int32_t controlTag, CCoord heightOfOneImage_,
@@ -22,13 +20,7 @@ CMovieButton::CMovieButton(const CRect& viewSize, IControlListener* controlListe
 
 void CMovieButton::draw(CDrawContext* context)
 {
-	CPoint where(offset);
-	// Without a frame height the view's own height is one frame.
-	if (value == getMax())
-		where.y += heightOfOneImage > 0. ? heightOfOneImage : getHeight();
-	if (auto* bitmap = getDrawBackground())
-		bitmap->draw(context, getViewSize(), where);
-	setDirty(false);
+	drawFrameOfState(*this, context, offset);
 }
 
 CMouseEventResult CMovieButton::onMouseDown(CPoint& where, const CButtonState& buttons)
