@@ -253,14 +253,20 @@ void CFrame::dispatchMouseMove(MouseMoveEvent& event)
 		return;
 	}
 	updateMouseViews(event);
-	if (auto* modal = getModalView())
-	{
-		SharedPointer<CView> view(modal);
-		if (view->isVisible() && view->getMouseEnabled() && view->hitTest(event.mousePosition, event))
-			view->dispatchEvent(event);
+	if (dispatchToModalView(event))
 		return;
-	}
 	CViewContainer::onMouseMoveEvent(event);
+}
+
+bool CFrame::dispatchToModalView(MousePositionEvent& event)
+{
+	auto* modal = getModalView();
+	if (!modal)
+		return false;
+	SharedPointer<CView> view(modal);
+	if (view->isVisible() && view->getMouseEnabled() && view->hitTest(event.mousePosition, event))
+		view->dispatchEvent(event);
+	return true;
 }
 
 void CFrame::dispatchMouseUp(MouseUpEvent& event)
@@ -280,13 +286,8 @@ void CFrame::dispatchMouseCancel(MouseCancelEvent& event)
 void CFrame::dispatchMouseWheel(MouseWheelEvent& event)
 {
 	lastMousePosition = event.mousePosition;
-	if (auto* modal = getModalView())
-	{
-		SharedPointer<CView> view(modal);
-		if (view->isVisible() && view->getMouseEnabled() && view->hitTest(event.mousePosition, event))
-			view->dispatchEvent(event);
+	if (dispatchToModalView(event))
 		return;
-	}
 	CViewContainer::onMouseWheelEvent(event);
 }
 

@@ -123,6 +123,9 @@ private:
 	void dispatchMouseCancel(MouseCancelEvent& event);
 	void dispatchMouseWheel(MouseWheelEvent& event);
 	void dispatchKeyboard(KeyboardEvent& event);
+	// While a modal view is open, a move or a wheel goes to it alone (when over it); false
+	// without one.
+	bool dispatchToModalView(MousePositionEvent& event);
 	bool notifyMouseObservers(MouseEvent& event);
 	void updateMouseViews(const MouseEvent& event);
 	void clearMouseViews(const MouseEvent& event);
