@@ -12,7 +12,8 @@
 # new values, and the meters in the plug-in's window must change while the transport plays.
 # Then a factory preset is chosen from the editor's preset menu, and Undo and Redo are pressed in
 # the editor, each followed by a save that must hold the preset's values, the values before it,
-# and the preset's again. Positions assume Ardour 7.3's default layout on a 1600 x 1000 screen.
+# and the preset's again; then the next-preset arrow, B, A and the copy button, each saved and
+# found in the session. Positions assume Ardour 7.3's default layout on a 1600 x 1000 screen.
 #
 # Usage: sh scripts/check-ardour.sh [path/to/Hallmere_2_NUVO.vst3]
 set -eu
@@ -59,8 +60,8 @@ export XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache"
 # The plug-in's state as a session saved it: Ardour's <chunk> of the plug-in is a VST 3 preset
 # stream (base64) whose "Comp" entry is the processor's state, 64 little-endian floats: the A/B
 # selector, Bypass, then the parameter sets A (ids 2..32) and B (the same ids 31 entries on).
-# Prints "name=value" (normalised) for Bypass and the active set's Decay Time, Acoust Wetness and
-# Room Size, for the shell to eval.
+# Prints "name=value" (normalised) for Bypass, the A/B selector and the active set's Decay Time,
+# Acoust Wetness, Room Size and Load Preset, for the shell to eval.
 cat >"$scratch/state.py" <<'EOF'
 import base64, re, struct, sys
 session = open(sys.argv[1]).read()
@@ -79,6 +80,8 @@ active = 31 if image[0] >= 0.5 else 0
 for name, id in (('decay', 4), ('wetness', 5), ('room', 6)):
     print('%s=%.6f' % (name, image[id + active]))
 print('bypass=%.6f' % image[1])
+print('ab=%.6f' % image[0])
+print('loaded=%.6f' % image[31 + active])
 EOF
 saved_state() { python3 "$scratch/state.py" "$scratch/session/check.ardour"; }
 # Whether two numbers agree to 1e-4: near a b
@@ -261,5 +264,30 @@ expect "Undo" "$before"
 xdotool mousemove $((ex + 413)) $((ey + 15)) click 1     # Redo
 sleep 2
 expect "Redo" "$preset"
+
+# The preset arrows, the A/B switch and the copy button. Preset 4 is "Dry Hall"; set B still holds
+# the defaults (Decay 1 s = 0.375, Wetness 15 %); copying A to B switches to B.
+expect_set() {  # step, expected "A/B selector, Load Preset, Decay"
+  save
+  echo "saved after $1: A/B $ab, Load Preset $loaded, Decay $decay (expected $2)"
+  set -- "$1" $2
+  near "$ab" "$2" && near "$loaded" "$3" && near "$decay" "$4" || failed="$failed, $1"
+}
+xdotool mousemove $((ex + 266)) $((ey + 55)) click 1     # Next Preset
+sleep 2
+dry_hall=$(python3 -c "print('%.6f' % (4 / 27))")
+save
+dry_decay=$decay
+expect_set "Next Preset" "0 $dry_hall $dry_decay"
+near "$dry_decay" 0.625 && failed="$failed, Next Preset (Decay still Wet Hall's)"
+xdotool mousemove $((ex + 488)) $((ey + 15)) click 1     # B
+sleep 2
+expect_set "B" "1 0 0.375"
+xdotool mousemove $((ex + 438)) $((ey + 15)) click 1     # A
+sleep 2
+expect_set "A" "0 $dry_hall $dry_decay"
+xdotool mousemove $((ex + 463)) $((ey + 15)) click 1     # copy A to B
+sleep 2
+expect_set "copy to B" "1 $dry_hall $dry_decay"
 [ -z "$failed" ] || { echo "WINDOW CHECK FAILED: the saved session lacks the editor's edit after ${failed#, }" >&2; exit 1; }
 echo "ARDOUR WINDOW CHECK PASSED"
