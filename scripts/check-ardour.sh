@@ -4,7 +4,10 @@
 # puts the plug-in on a stereo track, processes a sine through it, changes parameters, saves,
 # reopens and finds the values again. Ardour's own settings and caches go to a scratch folder.
 # Values are read from the plug-in's own saved state in the session (python3 decodes it): that is
-# what a reopened session restores, over Ardour's copy of the parameter values.
+# what a reopened session restores, over Ardour's copy of the parameter values. Further headless
+# runs deactivate and activate the plug-in and switch its track inactive and active again (with
+# the transport rolling and stopped), and save Decay Time at 0.8, reopen, reset it through Ardour's
+# control to its default and find the default in the saved state.
 # Then, with Xvfb, xdotool and xwd at hand, Ardour's own window opens that session on a
 # private X server, the plug-in's window is opened from the mixer strip, screenshots of it are
 # kept in the current folder (ardour-window.png, ardour-presets.png with the preset menu open),
@@ -13,7 +16,12 @@
 # Then a factory preset is chosen from the editor's preset menu, and Undo and Redo are pressed in
 # the editor, each followed by a save that must hold the preset's values, the values before it,
 # and the preset's again; then the next-preset arrow, B, A and the copy button, each saved and
-# found in the session. Positions assume Ardour 7.3's default layout on a 1600 x 1000 screen.
+# found in the session. Last the track is made inactive from its mixer strip (Ardour then runs no
+# block), "Wet Hall" chosen in the editor and saved, Ardour quit and the session reopened headless:
+# the preset must be in both saved states and in the values Ardour reads (ardour-inactive.png shows
+# the screen). Positions assume Ardour 7.3's default layout on a 1600 x 1000 screen.
+# A thread-logging build (cmake -DHALLMERE_LOG_CALL_THREADS=ON) gets, at the end, a summary of the
+# threads each processor call came on: in the scanner, the headless sessions and Ardour's window.
 #
 # Usage: sh scripts/check-ardour.sh [path/to/Hallmere_2_NUVO.vst3]
 set -eu
@@ -29,9 +37,10 @@ trap 'cleanup' EXIT
 cleanup() {
   [ -n "${ardour_pid:-}" ] && kill "$ardour_pid" 2>/dev/null || true
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+  [ -f "$scratch/threads.py" ] && thread_summary
   rm -rf "$scratch"
 }
-mkdir -p "$scratch/config/ardour7" "$scratch/cache" "$scratch/vst3"
+mkdir -p "$scratch/config/ardour7" "$scratch/cache" "$scratch/data" "$scratch/vst3"
 ln -s "$bundle" "$scratch/vst3/Hallmere_2_NUVO.vst3"
 cat > "$scratch/config/ardour7/config" <<EOF
 <?xml version="1.0" encoding="UTF-8"?>
@@ -55,7 +64,7 @@ cat > "$scratch/config/ardour7/config" <<EOF
 </Ardour>
 EOF
 touch "$scratch/config/ardour7/.a7"  # no first-run wizard
-export XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache"
+export XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache" XDG_DATA_HOME="$scratch/data"
 
 # The plug-in's state as a session saved it: Ardour's <chunk> of the plug-in is a VST 3 preset
 # stream (base64) whose "Comp" entry is the processor's state, 64 little-endian floats: the A/B
@@ -86,6 +95,35 @@ EOF
 saved_state() { python3 "$scratch/state.py" "$scratch/session/check.ardour"; }
 # Whether two numbers agree to 1e-4: near a b
 near() { python3 -c "import sys; sys.exit(0 if abs(float('$1') - float('$2')) < 1e-4 else 1)"; }
+# Whether two lists of numbers agree to 1e-4: matches "a1 a2 ..." "b1 b2 ..."
+matches() { python3 -c "import sys; a, b = '$1'.split(), '$2'.split(); sys.exit(0 if len(a) == len(b) and all(abs(float(x) - float(y)) < 1e-4 for x, y in zip(a, b)) else 1)"; }
+
+# A thread-logging build (HALLMERE_LOG_CALL_THREADS) prints "hallmere-thread <call> tid=.. main=..
+# name=.." the first time each call comes on a thread; at the end the logs are summed up per call.
+cat >"$scratch/threads.py" <<'EOF'
+import re, sys
+calls = ['initialize', 'setupProcessing', 'setActive', 'setProcessing', 'process', 'getState', 'setState', 'notify']
+threads = {}
+for path in sys.argv[2:]:
+    try:
+        text = open(path, errors='replace').read()
+    except OSError:
+        continue
+    for call, main, name in re.findall(r'^hallmere-thread (\S+) tid=\d+ main=([01]) name=(.*)$', text, re.M):
+        threads.setdefault(call, set()).add((main == '1', name.strip()))
+print("threads of the processor's calls, %s:" % sys.argv[1])
+for call in calls + sorted(set(threads) - set(calls)):
+    seen = threads.get(call, set())
+    where = ', '.join('%s thread "%s"' % ('main' if main else 'other', name)
+                      for main, name in sorted(seen, key=lambda thread: (not thread[0], thread[1])))
+    print('  %-16s %s' % (call, where or 'not called'))
+EOF
+thread_summary() {
+  grep -aq hallmere-thread "$bundle/Contents/x86_64-linux/Hallmere_2_NUVO.so" || return 0
+  python3 "$scratch/threads.py" "the scanner" "$scratch/scan.log"
+  python3 "$scratch/threads.py" "headless sessions (ardour7-lua)" "$scratch"/session*.log
+  [ -f "$scratch/ardour.log" ] && python3 "$scratch/threads.py" "Ardour's window" "$scratch/ardour.log"
+}
 
 # The scanner exits 0 even when a bundle fails to load: only its "Found Plugin" line counts.
 # Its cache entry is also what the session below reads to find the plug-in.
@@ -160,6 +198,90 @@ eval "$(saved_state)"
 echo "plug-in state saved: decay $decay, room size $room"
 near "$decay" 0.5 && near "$room" 0.6 ||
   { echo "SESSION CHECK FAILED: the plug-in's saved state lacks the values set (decay 0.5, room size 0.6)" >&2; exit 1; }
+
+# Each further headless step reopens the session in a run of its own (its output in
+# $scratch/<step>.log), after this start.
+cat >"$scratch/prelude.lua" <<EOF
+local print_buffered = print
+function print(...) print_buffered(...) io.stdout:flush() end  -- in order with the plug-in's stderr
+local backend = AudioEngine:set_backend("None (Dummy)", "", "")
+backend:set_device_name("Sine Wave")
+assert(AudioEngine:start(false) == 0, "audio engine did not start")
+Session = load_session("$scratch/session", "check")
+assert(Session, "session did not reopen")
+function taken() ARDOUR.LuaAPI.usleep(500000) end  -- blocks run, as above
+function save() assert(Session:save_state("", false, false, false, false, false) == 0, "save failed") end
+function roll(on)
+  if on then
+    Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
+  else
+    Session:request_stop(false, false, ARDOUR.TransportRequestSource.TRS_UI)
+  end
+  for i = 1, 100 do
+    if Session:transport_rolling() == on then break end
+    ARDOUR.LuaAPI.usleep(20000)
+  end
+  assert(Session:transport_rolling() == on, "the transport did not " .. (on and "start" or "stop"))
+end
+EOF
+# Ardour 7.3 sometimes hangs in close_session (joining its process threads), after all else is done.
+headless() {  # step: runs $scratch/<step>.lua after the prelude
+  cat "$scratch/prelude.lua" "$scratch/$1.lua" >"$scratch/$1-run.lua"
+  timeout 180 ardour7-lua "$scratch/$1-run.lua" 2>&1 | tee "$scratch/$1.log"
+}
+
+# The plug-in deactivated and activated, and its track made inactive and active again, while the
+# transport rolls (the calls a thread-logging build reports). Ardour 7.3 changes a track's activity
+# only while the transport stands still: the script says whether it did, then switches it stopped.
+# Then Decay Time is saved at 0.8; reopened, it is reset through Ardour's control to its default
+# (normal(), what Ardour's own reset uses) and saved: the plug-in's saved state must hold it.
+cat >"$scratch/session-threads.lua" <<EOF
+local track = Session:route_by_name("Reverb")
+local reverb = track:nth_plugin(0)
+roll(true)
+reverb:deactivate()
+taken()
+reverb:activate()
+taken()
+track:set_active(false, nil)
+print("track inactive while the transport rolls:", not track:active())
+track:set_active(true, nil)
+roll(false)
+track:set_active(false, nil)
+assert(not track:active(), "the track did not become inactive")
+roll(true)
+taken()
+roll(false)
+track:set_active(true, nil)
+assert(track:active(), "the track did not become active again")
+taken()
+
+ARDOUR.LuaAPI.set_processor_param(reverb, 1, 0.8)
+taken()
+save()
+close_session()
+print("DECAY SAVED")
+EOF
+cat >"$scratch/session-reset.lua" <<EOF
+local insert = Session:route_by_name("Reverb"):nth_plugin(0):to_insert()
+local decay = insert:to_automatable():automation_control(
+  Evoral.Parameter(ARDOUR.AutomationType.PluginAutomation, 0, (insert:plugin(0):nth_parameter(1, true))), false)
+print("reopened: decay", decay:get_value(), "its default", decay:normal())
+assert(math.abs(decay:get_value() - 0.8) < 1e-6, "decay not restored")
+decay:set_value(decay:normal(), PBD.GroupControlDisposition.NoGroup)
+taken()
+save()
+close_session()
+print("RESET CHECK DONE")
+EOF
+headless session-threads
+grep -q "DECAY SAVED" "$scratch/session-threads.log" || { echo "SESSION CHECK FAILED: activity switches" >&2; exit 1; }
+headless session-reset
+grep -q "RESET CHECK DONE" "$scratch/session-reset.log" || { echo "SESSION CHECK FAILED: reset to default" >&2; exit 1; }
+eval "$(saved_state)"
+echo "plug-in state saved after the reset: decay $decay (default 0.375), room size $room"
+near "$decay" 0.375 && near "$room" 0.6 ||
+  { echo "SESSION CHECK FAILED: the plug-in's saved state lacks the reset Decay Time (0.375)" >&2; exit 1; }
 
 # --- The plug-in's own window in Ardour's GUI -----------------------------------------------
 for tool in Xvfb xdotool xwd; do
@@ -289,5 +411,55 @@ expect_set "A" "0 $dry_hall $dry_decay"
 xdotool mousemove $((ex + 463)) $((ey + 15)) click 1     # copy A to B
 sleep 2
 expect_set "copy to B" "1 $dry_hall $dry_decay"
+
+# The track made inactive (its mixer strip's name button, "Active"): Ardour 7.3 keeps the plug-in
+# active there and runs no block. "Wet Hall" chosen in the editor then must be in the saved session,
+# and again after Ardour is closed and the session reopened headless: in the values Ardour reads
+# from the plug-in and in its state saved there. The plug-in's window moves off the strip first.
+xdotool windowmove "$plugin" 700 300
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$plugin")"
+ex=$X; ey=$((Y + HEIGHT - 475))
+xdotool mousemove 331 139 click 1                        # the strip's name button
+sleep 1
+xdotool mousemove 320 284 click 1                        # "Active" in its menu
+sleep 2
+xdotool mousemove $((ex + 163)) $((ey + 55)) click 1     # the preset menu, at "Dry Hall"
+sleep 1
+# The list scrolls to keep "Dry Hall" over the menu, in its third row: "Wet Hall" is the second.
+xdotool mousemove $((ex + 163)) $((ey + 4 + 4 + 1 * 18 + 9)) click 1
+sleep 2
+shot "$scratch/inactive.xwd"
+python3 "$scratch/xwd.py" png "$scratch/inactive.xwd" ardour-inactive.png 0 0 1600 1000
+echo "screenshot with the track inactive: $(pwd)/ardour-inactive.png"
+wet_hall="$preset $(python3 -c "print('%.6f' % (3 / 27))")"
+save
+echo "saved on the inactive track: Decay $decay, Wetness $wetness, Room Size $room, Load Preset $loaded (expected $wet_hall)"
+matches "$decay $wetness $room $loaded" "$wet_hall" || failed="$failed, Wet Hall on the inactive track"
+xdotool key --window "$main" ctrl+q
+for i in $(seq 60); do kill -0 "$ardour_pid" 2>/dev/null || break; sleep 0.5; done
+kill "$ardour_pid" 2>/dev/null && echo "Ardour did not quit: stopped"
+ardour_pid=""
+
+cat >"$scratch/session-inactive.lua" <<EOF
+local track = Session:route_by_name("Reverb")
+assert(not track:active(), "the track is active: the strip's menu did not make it inactive")
+local reverb = track:nth_plugin(0)
+local function value(which) return (ARDOUR.LuaAPI.get_processor_param(reverb, which, true)) end
+print(string.format('reopened="%.6f %.6f %.6f"', value(1), value(2), value(7)))
+taken()
+save()
+close_session()
+print("REOPEN CHECK DONE")
+EOF
+headless session-inactive
+grep -q "REOPEN CHECK DONE" "$scratch/session-inactive.log" || { echo "REOPEN CHECK FAILED" >&2; exit 1; }
+eval "$(grep '^reopened=' "$scratch/session-inactive.log")"
+echo "reopened headless: Decay $(echo $reopened | cut -d' ' -f1), Wetness $(echo $reopened | cut -d' ' -f2), Room Size $(echo $reopened | cut -d' ' -f3) (expected $preset)"
+matches "$reopened" "$preset" || failed="$failed, Wet Hall's values in Ardour after reopening"
+eval "$(saved_state)"
+echo "saved after reopening: Decay $decay, Wetness $wetness, Room Size $room, Load Preset $loaded (expected $wet_hall)"
+matches "$decay $wetness $room $loaded" "$wet_hall" || failed="$failed, Wet Hall in the state saved after reopening"
+
 [ -z "$failed" ] || { echo "WINDOW CHECK FAILED: the saved session lacks the editor's edit after ${failed#, }" >&2; exit 1; }
 echo "ARDOUR WINDOW CHECK PASSED"
