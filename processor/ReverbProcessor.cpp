@@ -1,5 +1,6 @@
 #include "processor/ReverbProcessor.h"
 
+#include "processor/CallThreadLog.h"
 #include "processor/EditorEditMessage.h"
 #include "processor/LiveProcessorRegistry.h"
 #include "processor/MeterBlock.h"
@@ -150,6 +151,7 @@ FUnknown* ReverbProcessor::createInstance(void* /*context*/)
 
 tresult PLUGIN_API ReverbProcessor::initialize(FUnknown* context)
 {
+    logCallThread("initialize");
     return guarded([&]() -> tresult {
         const tresult result = AudioEffect::initialize(context);
         if (result != kResultOk)
@@ -223,6 +225,7 @@ uint32 PLUGIN_API ReverbProcessor::getTailSamples() { return kInfiniteTail; }
 
 tresult PLUGIN_API ReverbProcessor::setupProcessing(ProcessSetup& setup)
 {
+    logCallThread("setupProcessing");
     return guarded([&]() -> tresult {
         const double rate = setup.sampleRate;
         if (!(rate >= kMinSampleRate && rate <= kMaxSampleRate) || setup.symbolicSampleSize != kSample32 ||
@@ -238,8 +241,15 @@ tresult PLUGIN_API ReverbProcessor::setupProcessing(ProcessSetup& setup)
     });
 }
 
+tresult PLUGIN_API ReverbProcessor::setProcessing(TBool state)
+{
+    logCallThread("setProcessing");
+    return AudioEffect::setProcessing(state);
+}
+
 tresult PLUGIN_API ReverbProcessor::setActive(TBool state)
 {
+    logCallThread("setActive");
     return guarded([&]() -> tresult {
         if (state) {
             if (dataExchange && !exchangeActivated) {
@@ -291,6 +301,7 @@ tresult PLUGIN_API ReverbProcessor::disconnect(IConnectionPoint* other)
 
 tresult PLUGIN_API ReverbProcessor::notify(IMessage* message)
 {
+    logCallThread("notify");
     return guarded([&]() -> tresult {
         // A message is the host's input: one without an identifier or attributes is refused.
         const char* messageId = message ? message->getMessageID() : nullptr;
@@ -393,6 +404,7 @@ void ReverbProcessor::destroyDataExchange() noexcept
 
 tresult PLUGIN_API ReverbProcessor::setState(IBStream* stream)
 {
+    logCallThread("setState");
     return guarded([&]() -> tresult {
         StateImage image{};
         if (!readStateStream(stream, image))
@@ -406,6 +418,7 @@ tresult PLUGIN_API ReverbProcessor::setState(IBStream* stream)
 
 tresult PLUGIN_API ReverbProcessor::getState(IBStream* stream)
 {
+    logCallThread("getState");
     return guarded([&]() -> tresult {
         StateImage image{};
         {
@@ -487,6 +500,7 @@ void ReverbProcessor::selectActiveSet() noexcept
 
 tresult PLUGIN_API ReverbProcessor::process(ProcessData& data)
 {
+    logCallThread("process");
     return guarded([&]() -> tresult {
         if (data.symbolicSampleSize != kSample32)
             return kResultFalse;

@@ -5,6 +5,7 @@
 #include "processor/EditorEditMessage.h"
 #include "processor/ParameterTable.h"
 #include "processor/StateStream.h"
+#include "tests/host/ParameterChanges.h"
 #include "tests/processor/InProcessHost.h"
 
 #include "public.sdk/source/common/memorystream.h"
@@ -168,6 +169,40 @@ TEST(ProcessorThreads, EditorEditsActOnceInOrderWhileAnotherThreadStartsAndStops
     audio.join();
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(savedState(plugin)[LoadPreset], table.toNormalized(LoadPreset, static_cast<float>(preset)));
+    EXPECT_EQ(plugin.component->setActive(false), kResultOk);
+    EXPECT_EQ(plugin.connection->disconnect(&plugin.peer), kResultOk);
+    EXPECT_EQ(plugin.component->terminate(), kResultOk);
+}
+
+// Blocks that run while the main thread holds the state (here: saving all the time) keep the
+// host's changes for the next block that holds it: none is lost, none acts twice.
+TEST(ProcessorThreads, HostChangesOfBlocksThatRunWhileTheStateIsHeldElsewhereAreKept)
+{
+    ProcessorUnderTest plugin;
+    ASSERT_TRUE(plugin.start());
+    plugin.processor->setProcessing(true);
+    const ParameterTable table;
+    const float firstRoom = table.toPlain(RoomShape, savedState(plugin)[RoomShape]);
+    constexpr int kBlocks = 3000;
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        vst3host::ParameterChanges changes;
+        for (int block = 0; block < kBlocks; ++block) {
+            changes.clear();
+            changes.add(NextRoom, 0, 1.0);
+            changes.add(OutputGain, 0, static_cast<double>(block % 100) / 100.0);
+            plugin.processNoise(block, &changes);
+        }
+        done.store(true);
+    });
+    while (!done.load())
+        savedState(plugin);
+    audio.join();
+    ASSERT_EQ(plugin.processNoise(kBlocks), kResultOk);  // takes what the last blocks kept
+
+    const StateImage image = savedState(plugin);
+    EXPECT_FLOAT_EQ(table.toPlain(RoomShape, image[RoomShape]), firstRoom + kBlocks);
+    EXPECT_FLOAT_EQ(image[OutputGain], static_cast<float>((kBlocks - 1) % 100) / 100.0f);
     EXPECT_EQ(plugin.component->setActive(false), kResultOk);
     EXPECT_EQ(plugin.connection->disconnect(&plugin.peer), kResultOk);
     EXPECT_EQ(plugin.component->terminate(), kResultOk);
