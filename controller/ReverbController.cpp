@@ -221,8 +221,13 @@ tresult ReverbController::beginEdit(ParamID id) {
 
 tresult ReverbController::performEdit(ParamID id, ParamValue value) {
     if (!editsGoByMessage(id)) return Base::performEdit(id, value);
-    // A command acts on its press; the button's release is no second command.
-    if (EditorEditMessage::isCommand(static_cast<int32>(id)) && !(value >= 0.5)) return kResultOk;
+    // A command acts on its press; the button's release is no second command. Hosts that keep a
+    // copy of every value may have re-read the pressed button: they re-read it released.
+    if (EditorEditMessage::isCommand(static_cast<int32>(id)) && !(value >= 0.5)) {
+        shownValuesChanged = true;
+        tellHostOfShownValues();
+        return kResultOk;
+    }
     // The host shows the controller's value of such a parameter once it re-reads it.
     if (EditorEditMessage::isShownOnly(static_cast<int32>(id))) shownValuesChanged = true;
     if (sendEditorEdit(id, value)) {
