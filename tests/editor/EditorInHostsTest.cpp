@@ -332,12 +332,24 @@ TEST_P(HostCopy, FollowsTheEditorsAndTheProcessorsOwnChanges) {
 INSTANTIATE_TEST_SUITE_P(Hosts, HostCopy, ::testing::ValuesIn(kHostModes),
                          [](const auto& param) { return std::string(param.param.name); });
 
-// Ardour with the plug-in deactivated: no blocks run and no meter blocks come, yet a preset
-// chosen in the editor is taken at once, saved, and shown on the knobs.
-TEST_F(InHost, WhileNoBlocksRunAnEditorChangeIsTakenAndShownAtOnce) {
-    open(HostKind::Ardour);
-    settle(*instance, *userHost); // meter blocks have come: the controller knows its processor
-    instance->stopProcessing();
+// No blocks run, and none ran since the project opened, so no meter block ever came: the plug-in
+// deactivated, or active on a track the host does not process (Ardour's inactive track). A preset
+// chosen in the editor is taken at once, saved, shown on the knobs, and there after a reopen; and
+// when blocks come again the sound is the preset's.
+struct NoBlocksCase {
+    const char* name;
+    HostKind kind;
+    bool deactivated;
+};
+
+void PrintTo(const NoBlocksCase& c, std::ostream* out) { *out << c.name; }
+
+class NoBlocks : public InHost, public ::testing::WithParamInterface<NoBlocksCase> {};
+
+TEST_P(NoBlocks, AnEditorChangeIsTakenSavedAndShownAtOnce) {
+    open(GetParam().kind);
+    if (GetParam().deactivated)
+        instance->stopProcessing();
     clickOn(NextPreset)(*editor);
     editor->advance(50);
 
@@ -348,6 +360,37 @@ TEST_F(InHost, WhileNoBlocksRunAnEditorChangeIsTakenAndShownAtOnce) {
     auto* decaySlider = editor->control(DecayTime);
     ASSERT_NE(decaySlider, nullptr);
     EXPECT_FLOAT_EQ(decaySlider->getValue(), state[DecayTime]) << "the slider shows it";
+
+    // Reopened: a new instance restored from the save holds the preset.
+    const SavedState saved = instance->saveState();
+    IPtr<HostContext> reopenedHost;
+    auto reopened = makeInstance(GetParam().kind, reopenedHost);
+    ASSERT_TRUE(reopened);
+    ASSERT_EQ(reopened->restoreState(saved), kResultOk);
+    EXPECT_EQ(stateOf(*reopened), state);
+
+    // Blocks again: it plays what a host's delivery of the preset plays.
+    if (GetParam().deactivated)
+        ASSERT_TRUE(instance->startProcessing(kSampleRate, kBlockSize));
+    reference->inputChanges().add(NextPreset, 0, 1.0);
+    settle(*instance, *userHost);
+    settle(*reference, *referenceHost);
+    EXPECT_EQ(stateOf(*instance), stateOf(*reference));
+    const auto played = impulseResponseLevels(*instance, kResponseBlocks, kBlockSize, kResponseWindows);
+    const auto expected = impulseResponseLevels(*reference, kResponseBlocks, kBlockSize, kResponseWindows);
+    for (int w = 0; w < kResponseWindows; ++w)
+        EXPECT_NEAR(played[w], expected[w], kLevelToleranceDb) << "window " << w;
 }
+
+const NoBlocksCase kNoBlocksCases[] = {
+    {"ArdourDeactivated", HostKind::Ardour, true},
+    {"ArdourInactiveTrack", HostKind::Ardour, false},
+    {"ForwardingDeactivated", HostKind::Forwarding, true},
+    {"ForwardingStoppedEngine", HostKind::Forwarding, false},
+    {"ResendingStoppedEngine", HostKind::Resending, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Hosts, NoBlocks, ::testing::ValuesIn(kNoBlocksCases),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 } // namespace
