@@ -54,6 +54,12 @@ void addList(ParameterContainer& container, const ListRow& row) {
         widenAscii(entry, text);
         parameter->appendString(text);
     }
+    // A list starts at, and resets to, the entry a fresh processor plays (Freeze Hi/Lo: "Yes").
+    if (isValueSlot(row.id)) {
+        const double start = genParameter::startValue(row.id);
+        parameter->getInfo().defaultNormalizedValue = start;
+        parameter->setNormalized(start);
+    }
     container.addParameter(parameter);
 }
 

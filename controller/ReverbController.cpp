@@ -99,10 +99,33 @@ tresult PLUGIN_API ReverbController::notify(IMessage* message) {
     return guarded([&]() -> tresult {
         if (!message || !message->getMessageID() || !message->getAttributes()) return kResultFalse;
         if (dataExchange.onMessage(message)) return kResultOk;
+        const char* id = message->getMessageID();
         // Hosts that deliver a message to both sides hand our own edits back: nothing to do.
-        if (std::strcmp(message->getMessageID(), EditorEditMessage::kId) == 0) return kResultOk;
+        if (std::strcmp(id, EditorEditMessage::kId) == 0) return kResultOk;
+        if (std::strcmp(id, EditorEditMessage::kTakenId) == 0) {
+            takeEditorEditAnswer(*message->getAttributes());
+            return kResultOk;
+        }
         return Base::notify(message);
     });
+}
+
+// The processor took an edit of ours and names where its state lives: show the change now, also
+// when no blocks run and no meter block has ever come.
+void ReverbController::takeEditorEditAnswer(IAttributeList& attributes) {
+    const void* data = nullptr;
+    uint32 size = 0;
+    int64 serial = 0;
+    if (attributes.getBinary(EditorEditMessage::kBlock, data, size) != kResultOk || !data ||
+        size != sizeof(MeterBlock) || attributes.getInt(EditorEditMessage::kSerial, serial) != kResultOk)
+        return;
+    MeterBlock block;
+    std::memcpy(&block, data, sizeof(MeterBlock));
+    // Only a processor alive now under that registration: never a gone one, nor a new one that
+    // happens to live at a gone one's addresses.
+    if (!LiveProcessorRegistry::isLive(block, static_cast<uint64>(serial))) return;
+    mirrorProcessorState(block.processorState, block.appliedValues);
+    tellHostOfShownValues();
 }
 
 tresult PLUGIN_API ReverbController::setComponentState(IBStream* state) {
@@ -198,27 +221,39 @@ tresult ReverbController::beginEdit(ParamID id) {
 
 tresult ReverbController::performEdit(ParamID id, ParamValue value) {
     if (!editsGoByMessage(id)) return Base::performEdit(id, value);
-    // A command acts on its press; the button's release is no second command.
-    if (EditorEditMessage::isCommand(static_cast<int32>(id)) && !(value >= 0.5)) return kResultOk;
-    if (sendEditorEdit(id, value)) {
-        mirrorOwnProcessor();
+    // A command acts on its press; the button's release is no second command. Hosts that keep a
+    // copy of every value may have re-read the pressed button: they re-read it released.
+    if (EditorEditMessage::isCommand(static_cast<int32>(id)) && !(value >= 0.5)) {
+        shownValuesChanged = true;
+        tellHostOfShownValues();
         return kResultOk;
     }
-    // Refused (no message from the host, or the processor's queue is full): the host is the
-    // only road left.
-    return Base::performEdit(id, value);
+    // The host shows the controller's value of such a parameter once it re-reads it.
+    if (EditorEditMessage::isShownOnly(static_cast<int32>(id))) shownValuesChanged = true;
+    if (sendEditorEdit(id, value)) {
+        tellHostOfShownValues();
+        return kResultOk;
+    }
+    // Refused (no message from the host, or the processor refused it): the host is the only
+    // road left, with a whole gesture, as the editor's own begin and end went nowhere.
+    Base::beginEdit(id);
+    const tresult result = Base::performEdit(id, value);
+    Base::endEdit(id);
+    tellHostOfShownValues();
+    return result;
 }
 
 tresult ReverbController::endEdit(ParamID id) {
     return editsGoByMessage(id) ? kResultOk : Base::endEdit(id);
 }
 
-// A processor that runs no blocks takes an edit at once and sends no meter blocks: its change
-// is shown and reported here. While blocks run, the edit waits for the next one and nothing
-// differs yet.
-void ReverbController::mirrorOwnProcessor() {
-    if (ownProcessor && LiveProcessorRegistry::contains(*ownProcessor))
-        mirrorProcessorState(ownProcessor->processorState, ownProcessor->appliedValues);
+// Hosts that list every parameter keep their own copy of the values; the parameters the host
+// is only shown are never sent as edits (a host that re-sends them would undo the editor's next
+// edit), so the host is asked to re-read every value instead. Hosts send none of them back.
+void ReverbController::tellHostOfShownValues() {
+    if (!shownValuesChanged) return;
+    shownValuesChanged = false;
+    if (componentHandler) componentHandler->restartComponent(kParamValuesChanged);
 }
 
 bool ReverbController::sendEditorEdit(ParamID id, ParamValue value) {
@@ -265,8 +300,7 @@ void PLUGIN_API ReverbController::onDataExchangeBlocksReceived(DataExchangeUserC
                 continue;
             MeterBlock meter;
             std::memcpy(&meter, block.data, sizeof(MeterBlock));
-            if (!LiveProcessorRegistry::contains(meter)) continue;
-            ownProcessor = meter;
+            if (!LiveProcessorRegistry::serialOf(meter)) continue;
 
             const float elapsed = loadRelaxed(*meter.elapsedSeconds);
             storeRelaxed(*meter.elapsedSeconds, 0.0f);
@@ -275,6 +309,7 @@ void PLUGIN_API ReverbController::onDataExchangeBlocksReceived(DataExchangeUserC
             for (int m = 0; m < kMeterCount; ++m) setParamNormalized(static_cast<ParamID>(InputL + m), meterLevels[m]);
             if (i == numBlocks - 1) mirrorProcessorState(meter.processorState, meter.appliedValues);
         }
+        tellHostOfShownValues();
     } catch (...) {
     }
 }
@@ -317,9 +352,11 @@ void ReverbController::mirrorProcessorState(float* processorState, float* applie
         // A value the host sent meanwhile is newer than this report: it stays, unreported.
         if (!replaceIfUnchanged(appliedValues[id], exchanged, reported)) continue;
         setParamNormalized(static_cast<ParamID>(id), reported);
-        // Parameters hosts do not take are shown only: a host that keeps such a value and
-        // sends it again would undo the editor's next edit of it.
-        if (!EditorEditMessage::travelsByMessage(id)) Base::performEdit(static_cast<ParamID>(id), reported);
+        // Parameters hosts do not take are shown only (see tellHostOfShownValues).
+        if (EditorEditMessage::isShownOnly(id))
+            shownValuesChanged = true;
+        else
+            Base::performEdit(static_cast<ParamID>(id), reported);
     }
 }
 

@@ -12,7 +12,6 @@
 #include "processor/MeterBlock.h"
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 template <typename ControllerType>
@@ -97,17 +96,19 @@ public:
 
 private:
     void mirrorProcessorState(float* processorState, float* appliedValues);
+    void tellHostOfShownValues();
     bool editsGoByMessage(Steinberg::Vst::ParamID id) const;
-    void mirrorOwnProcessor();
     bool sendEditorEdit(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value);
+    void takeEditorEditAnswer(Steinberg::Vst::IAttributeList& attributes);
 
     Steinberg::Vst::DataExchangeReceiverHandler dataExchange;
     MeterLevels meterLevels{};
     std::vector<MessageController*> messageControllers;
     Steinberg::Vst::String128 messageText{};
     std::shared_ptr<Steinberg::Linux::InstanceRunLoop> instanceRunLoop;
-    // The processor whose meter blocks arrive here, as its last block named it.
-    std::optional<MeterBlock> ownProcessor;
+    // Values hosts are only shown (A/B, note menus, Load Preset) changed since the host last
+    // re-read the controller's values.
+    bool shownValuesChanged = false;
 };
 
 } // namespace MyCompanyName

@@ -7,9 +7,18 @@
 namespace LiveProcessorRegistry {
 namespace {
 
+struct Entry {
+    Addresses addresses;
+    uint64_t serial;
+};
+
 bool same(const Addresses& a, const Addresses& b) {
     return a.elapsedSeconds == b.elapsedSeconds && a.appliedValues == b.appliedValues &&
            a.processorState == b.processorState;
+}
+
+Addresses addressesOf(const MeterBlock& block) {
+    return {block.elapsedSeconds, block.appliedValues, block.processorState};
 }
 
 // Processors and controllers live on the host's main thread; the lock only guards
@@ -19,30 +28,42 @@ std::mutex& registryLock() {
     return lock;
 }
 
-std::vector<Addresses>& registry() {
-    static std::vector<Addresses> entries;
+std::vector<Entry>& registry() {
+    static std::vector<Entry> entries;
     return entries;
 }
 
+uint64_t lastSerial = 0;  // guarded by registryLock
+
 } // namespace
 
-void add(const Addresses& addresses) {
+uint64_t add(const Addresses& addresses) {
     std::lock_guard guard(registryLock());
-    registry().push_back(addresses);
+    registry().push_back({addresses, ++lastSerial});
+    return lastSerial;
 }
 
 void remove(const Addresses& addresses) {
     std::lock_guard guard(registryLock());
     auto& entries = registry();
-    const auto it = std::find_if(entries.begin(), entries.end(), [&](const Addresses& e) { return same(e, addresses); });
+    const auto it =
+        std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return same(e.addresses, addresses); });
     if (it != entries.end()) entries.erase(it);
 }
 
-bool contains(const MeterBlock& block) {
-    const Addresses wanted{block.elapsedSeconds, block.appliedValues, block.processorState};
+std::optional<uint64_t> serialOf(const MeterBlock& block) {
+    const Addresses wanted = addressesOf(block);
     std::lock_guard guard(registryLock());
     const auto& entries = registry();
-    return std::any_of(entries.begin(), entries.end(), [&](const Addresses& e) { return same(e, wanted); });
+    const auto it =
+        std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return same(e.addresses, wanted); });
+    if (it == entries.end()) return std::nullopt;
+    return it->serial;
+}
+
+bool isLive(const MeterBlock& block, uint64_t serial) {
+    const std::optional<uint64_t> live = serialOf(block);
+    return live && *live == serial;
 }
 
 } // namespace LiveProcessorRegistry

@@ -1,5 +1,6 @@
 #include "processor/ReverbProcessor.h"
 
+#include "processor/CallThreadLog.h"
 #include "processor/EditorEditMessage.h"
 #include "processor/LiveProcessorRegistry.h"
 #include "processor/MeterBlock.h"
@@ -77,6 +78,28 @@ void silence(AudioBusBuffers& bus, int32 numSamples) noexcept
     bus.silenceFlags = (bus.numChannels >= 64) ? ~uint64{0} : ((uint64{1} << bus.numChannels) - 1);
 }
 
+// A block that may not run the engine (a set-up call holds it) plays silence.
+void silenceOutputs(ProcessData& data) noexcept
+{
+    if (data.outputs == nullptr)
+        return;
+    for (int32 bus = 0; bus < data.numOutputs; ++bus)
+        silence(data.outputs[bus], std::max(data.numSamples, 0));
+}
+
+// Says, for as long as it lives, that the state's holder also holds the engine.
+class EngineUse
+{
+public:
+    explicit EngineUse(bool& flag) noexcept : held(flag) { held = true; }
+    ~EngineUse() { held = false; }
+    EngineUse(const EngineUse&) = delete;
+    EngineUse& operator=(const EngineUse&) = delete;
+
+private:
+    bool& held;
+};
+
 bool hasAllChannels(const AudioBusBuffers& bus) noexcept
 {
     if (bus.channelBuffers32 == nullptr || bus.numChannels <= 0 || bus.numChannels > kMaxBusChannels)
@@ -105,7 +128,7 @@ ReverbProcessor::ReverbProcessor()
     historyB.init(kHistoryCapacity, kSetSlotCount, setBValues);
     selectActiveSet();
     publishState();
-    LiveProcessorRegistry::add({&elapsedSeconds, appliedValues, mirroredState});
+    registrationSerial = LiveProcessorRegistry::add({&elapsedSeconds, appliedValues, mirroredState});
 }
 
 ReverbProcessor::~ReverbProcessor()
@@ -128,6 +151,7 @@ FUnknown* ReverbProcessor::createInstance(void* /*context*/)
 
 tresult PLUGIN_API ReverbProcessor::initialize(FUnknown* context)
 {
+    logCallThread("initialize");
     return guarded([&]() -> tresult {
         const tresult result = AudioEffect::initialize(context);
         if (result != kResultOk)
@@ -137,17 +161,18 @@ tresult PLUGIN_API ReverbProcessor::initialize(FUnknown* context)
         if (audioOutputs.empty())
             addAudioOutput(STR16("Stereo Out"), SpeakerArr::kStereo, kMain, BusInfo::kDefaultActive);
 
+        WorkClaim::Held engineHold(engineClaim);
+        WorkClaim::Held stateHold(stateClaim);
+        const EngineUse engineUse(engineHeld);
         const auto sampleRate = static_cast<float>(processSetup.sampleRate);
         engine.setSampleRate(sampleRate);
-        engine.setTempo(static_cast<float>(cachedTempo));
         // The default buses are in force until the host negotiates others; the engine needs
         // their channels before the first block, not on the audio thread.
         inputChannelCount = speakerCount(SpeakerArr::kStereo);
         outputChannelCount = speakerCount(SpeakerArr::kStereo);
         engine.setNumInputs(inputChannelCount);
         engine.setNumOutputs(outputChannelCount);
-        pushAllParameters();
-        engine.reset();
+        restartEngine();
         historyA.setSampleRate(sampleRate);
         historyB.setSampleRate(sampleRate);
         historyA.previousFreezeMode = parameterTable.toNormalized(FreezeMode, kFreezeOffMode);
@@ -179,6 +204,7 @@ tresult PLUGIN_API ReverbProcessor::setBusArrangements(SpeakerArrangement* input
         const tresult result = AudioEffect::setBusArrangements(inputs, numIns, outputs, numOuts);
         if (result != kResultOk)
             return result;
+        WorkClaim::Held engineHold(engineClaim);
         engine.setNumInputs(inCount);
         engine.setNumOutputs(outCount);
         engine.reset();
@@ -199,12 +225,15 @@ uint32 PLUGIN_API ReverbProcessor::getTailSamples() { return kInfiniteTail; }
 
 tresult PLUGIN_API ReverbProcessor::setupProcessing(ProcessSetup& setup)
 {
+    logCallThread("setupProcessing");
     return guarded([&]() -> tresult {
         const double rate = setup.sampleRate;
         if (!(rate >= kMinSampleRate && rate <= kMaxSampleRate) || setup.symbolicSampleSize != kSample32 ||
             processingActive.load())
             return kResultFalse;
         const auto sampleRate = static_cast<float>(rate);
+        WorkClaim::Held engineHold(engineClaim);
+        WorkClaim::Held stateHold(stateClaim);
         engine.setSampleRate(sampleRate);
         historyA.setSampleRate(sampleRate);
         historyB.setSampleRate(sampleRate);
@@ -212,8 +241,15 @@ tresult PLUGIN_API ReverbProcessor::setupProcessing(ProcessSetup& setup)
     });
 }
 
+tresult PLUGIN_API ReverbProcessor::setProcessing(TBool state)
+{
+    logCallThread("setProcessing");
+    return AudioEffect::setProcessing(state);
+}
+
 tresult PLUGIN_API ReverbProcessor::setActive(TBool state)
 {
+    logCallThread("setActive");
     return guarded([&]() -> tresult {
         if (state) {
             if (dataExchange && !exchangeActivated) {
@@ -228,9 +264,6 @@ tresult PLUGIN_API ReverbProcessor::setActive(TBool state)
             if (dataExchange && exchangeActivated)
                 dataExchange->onDeactivate();
             exchangeActivated = false;
-            takeStateRequestsNow();
-            takeEditorEdits(0);
-            publishState();
         }
         return AudioEffect::setActive(state);
     });
@@ -268,27 +301,53 @@ tresult PLUGIN_API ReverbProcessor::disconnect(IConnectionPoint* other)
 
 tresult PLUGIN_API ReverbProcessor::notify(IMessage* message)
 {
+    logCallThread("notify");
     return guarded([&]() -> tresult {
+        // A message is the host's input: one without an identifier or attributes is refused.
         const char* messageId = message ? message->getMessageID() : nullptr;
-        if (messageId == nullptr || std::strcmp(messageId, EditorEditMessage::kId) != 0)
+        IAttributeList* attributes = message ? message->getAttributes() : nullptr;
+        if (messageId == nullptr || attributes == nullptr)
+            return kResultFalse;
+        // Hosts that deliver a message to both sides hand our own answer back: nothing to do.
+        if (std::strcmp(messageId, EditorEditMessage::kTakenId) == 0)
+            return kResultOk;
+        if (std::strcmp(messageId, EditorEditMessage::kId) != 0)
             return AudioEffect::notify(message);
-        IAttributeList* attributes = message->getAttributes();
         int64 id = -1;
         double value = 0.0;
-        if (attributes == nullptr || attributes->getInt(EditorEditMessage::kParamId, id) != kResultOk ||
+        if (attributes->getInt(EditorEditMessage::kParamId, id) != kResultOk ||
             attributes->getFloat(EditorEditMessage::kValue, value) != kResultOk)
             return kResultFalse;
         if (id < 0 || id > Paste || !EditorEditMessage::travelsByMessage(static_cast<int32>(id)) ||
             !std::isfinite(value))
             return kResultFalse;
-        const EditorEdit edit{static_cast<int32>(id), toHostRange(static_cast<float>(value))};
-        if (processingActive.load())
-            return editorEdits.put(edit) ? kResultOk : kResultFalse;  // the next block takes it
-        // No blocks run: the edit is taken here, so a save made now has it.
-        applyEditorEdit(edit, 0);
-        publishState();
+        // Taken at once, whether blocks run or not: a save made now has it. The engine follows
+        // with the next block.
+        {
+            WorkClaim::Held stateHold(stateClaim);
+            applyEditorEdit(static_cast<int32>(id), toHostRange(static_cast<float>(value)));
+            publishState();
+        }
+        answerEditorEdit();
         return kResultOk;
     });
+}
+
+// Tells the controller where the state it has to show lives (see EditorEditMessage).
+void ReverbProcessor::answerEditorEdit() noexcept
+{
+    try {
+        IPtr<IMessage> answer = owned(allocateMessage());
+        IAttributeList* attributes = answer ? answer->getAttributes() : nullptr;
+        if (attributes == nullptr)
+            return;
+        answer->setMessageID(EditorEditMessage::kTakenId);
+        const MeterBlock block{&elapsedSeconds, 0.0f, 0.0f, 0.0f, 0.0f, appliedValues, mirroredState};
+        attributes->setBinary(EditorEditMessage::kBlock, &block, sizeof(block));
+        attributes->setInt(EditorEditMessage::kSerial, static_cast<int64>(registrationSerial));
+        sendMessage(answer);
+    } catch (...) {
+    }
 }
 
 void ReverbProcessor::createDataExchange()
@@ -345,30 +404,25 @@ void ReverbProcessor::destroyDataExchange() noexcept
 
 tresult PLUGIN_API ReverbProcessor::setState(IBStream* stream)
 {
+    logCallThread("setState");
     return guarded([&]() -> tresult {
         StateImage image{};
         if (!readStateStream(stream, image))
             return kResultFalse;
         cleanStateImage(image, parameterTable);
-        if (processingActive.load())
-            stateRequests.requestRestore(image);  // the audio thread applies it before its next block
-        else
-            applyStateImage(image);
+        WorkClaim::Held stateHold(stateClaim);
+        applyStateImage(image);
         return kResultOk;
     });
 }
 
 tresult PLUGIN_API ReverbProcessor::getState(IBStream* stream)
 {
+    logCallThread("getState");
     return guarded([&]() -> tresult {
         StateImage image{};
-        if (processingActive.load()) {
-            // The state as the next block will have it: a restore not applied yet, or the last block's.
-            if (!stateRequests.unappliedRestore(image) && !publishedState.read(image))
-                return kResultFalse;
-            // The saved values become a snapshot before anything restored after this save.
-            stateRequests.requestSnapshot(image);
-        } else {
+        {
+            WorkClaim::Held stateHold(stateClaim);
             historyA.push(0, true);
             historyB.push(0, true);
             image = processorState;
@@ -383,32 +437,45 @@ void ReverbProcessor::applyStateImage(const StateImage& image) noexcept
     selectActiveSet();
     historyA.push(0, true);
     historyB.push(0, true);
+    restartEngine();
+    publishState();
+    markRestoredAsExchanged();
+}
+
+// A restore is no change made inside the processor: the host hands the same state to the
+// controller and shows the controller's values. So the restored values count as exchanged with
+// the host, as the host holds them (a room past 999 as the top of its range), and a later host
+// value is compared with them, not with what it sent before.
+void ReverbProcessor::markRestoredAsExchanged() noexcept
+{
+    for (int32 id = 0; id < kValueSlotCount; ++id)
+        storeRelease(appliedValues[id], toHostRange(id < kFirstSetSlot ? processorState[id] : activeSet[id]));
+}
+
+void ReverbProcessor::restartEngine() noexcept
+{
+    if (!engineHeld) {
+        engineBacklog.addRestart();
+        return;
+    }
+    engineBacklog = EngineBacklog{};
     engine.setTempo(static_cast<float>(cachedTempo));
     pushAllParameters();
     engine.reset();
-    publishState();
 }
 
-void ReverbProcessor::takeStateRequests() noexcept
+// What other threads changed in the state since the engine last saw it.
+void ReverbProcessor::catchUpEngine() noexcept
 {
-    stateRequests.take(
-        [this](const StateImage& saved) noexcept {
-            historyA.pushValues(saved.data() + kSetAFirstEntry);
-            historyB.pushValues(saved.data() + kSetBFirstEntry);
-        },
-        [this](const StateImage& restored) noexcept { applyStateImage(restored); });
-}
-
-// Blocks have stopped: what the main thread asked for while they ran is taken here at once.
-void ReverbProcessor::takeStateRequestsNow() noexcept
-{
-    takeStateRequests();
-    stateRequests.markRestoresPublished();
+    engineBacklog.takeAll([this]() noexcept { restartEngine(); },
+                          [this](int32 id) noexcept {
+                              const float* set = id < kFirstSetSlot ? processorState.data() : activeSet;
+                              applyParameter(id, parameterTable.plainValue(id, set), set[id]);
+                          });
 }
 
 void ReverbProcessor::publishState() noexcept
 {
-    publishedState.publish(processorState);
     for (int entry = 0; entry < kStateEntries; ++entry)
         storeRelaxed(mirroredState[entry], processorState[entry]);
 }
@@ -433,12 +500,35 @@ void ReverbProcessor::selectActiveSet() noexcept
 
 tresult PLUGIN_API ReverbProcessor::process(ProcessData& data)
 {
+    logCallThread("process");
     return guarded([&]() -> tresult {
         if (data.symbolicSampleSize != kSample32)
             return kResultFalse;
         const int32 numSamples = std::max(data.numSamples, 0);
-        takeStateRequests();
-        takeEditorEdits(numSamples);
+        // A set-up call holds the engine (a host that sets up while it processes): silence.
+        if (!engineClaim.tryTakeForBlock()) {
+            silenceOutputs(data);
+            return kResultOk;
+        }
+        const bool stateHeld = stateClaim.tryTakeForBlock();
+        struct Release {
+            ReverbProcessor& self;
+            bool state;
+            ~Release()
+            {
+                if (state) {
+                    self.engineHeld = false;
+                    self.stateClaim.release();
+                }
+                self.engineClaim.release();
+            }
+        } release{*this, stateHeld};
+        if (stateHeld) {
+            engineHeld = true;
+            catchUpEngine();
+            hostBacklog.replay([this](int32 id, float value) noexcept { applyHostValue(id, value); },
+                               [this, numSamples](int32 id) noexcept { runCommand(id, numSamples); });
+        }
 
         if (const ProcessContext* context = data.processContext) {
             const double tempo = context->tempo;
@@ -449,17 +539,17 @@ tresult PLUGIN_API ReverbProcessor::process(ProcessData& data)
             }
         }
         if (data.inputParameterChanges)
-            applyParameterChanges(*data.inputParameterChanges, numSamples);
+            applyParameterChanges(*data.inputParameterChanges, numSamples, stateHeld);
 
         if (data.numInputs > 0 && data.numOutputs > 0 && data.inputs && data.outputs)
-            processAudio(data, numSamples);
-        publishState();
-        stateRequests.markRestoresPublished();
+            processAudio(data, numSamples, stateHeld);
+        if (stateHeld)
+            publishState();
         return kResultOk;
     });
 }
 
-void ReverbProcessor::processAudio(ProcessData& data, int32 numSamples) noexcept
+void ReverbProcessor::processAudio(ProcessData& data, int32 numSamples, bool stateHeld) noexcept
 {
     AudioBusBuffers& in = data.inputs[0];
     AudioBusBuffers& out = data.outputs[0];
@@ -479,7 +569,13 @@ void ReverbProcessor::processAudio(ProcessData& data, int32 numSamples) noexcept
     engine.process(in.channelBuffers32, out.channelBuffers32, numSamples);
     out.silenceFlags = 0;
 
-    currentHistory->push(numSamples, false);
+    // The undo history counts the samples of blocks that ran without the state too.
+    if (stateHeld) {
+        currentHistory->push(numSamples + unclaimedSamples, false);
+        unclaimedSamples = 0;
+    } else {
+        unclaimedSamples = std::min(unclaimedSamples, INT32_MAX - numSamples) + numSamples;
+    }
     addRelaxed(elapsedSeconds, static_cast<float>(numSamples) / static_cast<float>(processSetup.sampleRate));
     if (engine.meterReady) {
         engine.meterReady = 0;
@@ -513,7 +609,7 @@ void ReverbProcessor::acquireExchangeBlock() noexcept
                            : DataExchangeBlock{nullptr, 0, kInvalidDataExchangeBlockID};
 }
 
-void ReverbProcessor::applyParameterChanges(IParameterChanges& changes, int32 numSamples) noexcept
+void ReverbProcessor::applyParameterChanges(IParameterChanges& changes, int32 numSamples, bool stateHeld) noexcept
 {
     const int32 count = changes.getParameterCount();
     for (int32 index = 0; index < count; ++index) {
@@ -526,28 +622,33 @@ void ReverbProcessor::applyParameterChanges(IParameterChanges& changes, int32 nu
         if (points <= 0 || queue->getPoint(points - 1, offset, value) != kResultOk)
             continue;
         const ParamID id = queue->getParameterId();
-        if (id >= FreezeOff && id <= Paste)
-            runCommand(static_cast<int32>(id), numSamples);  // acts whatever the value
-        else if (id < static_cast<ParamID>(kValueSlotCount) && !isProcessorOnly(id) && !std::isnan(value))
-            applyValueChange(static_cast<int32>(id), toHostRange(static_cast<float>(value)), ValueSource::Host);
+        if (id >= FreezeOff && id <= Paste) {
+            // Acts whatever the value; kept for the next block while another thread holds the state.
+            if (stateHeld)
+                runCommand(static_cast<int32>(id), numSamples);
+            else
+                hostBacklog.keepCommand(static_cast<int32>(id));
+        } else if (id < static_cast<ParamID>(kValueSlotCount) && !isProcessorOnly(id) && !std::isnan(value)) {
+            const float hostValue = toHostRange(static_cast<float>(value));
+            if (stateHeld)
+                applyHostValue(static_cast<int32>(id), hostValue);
+            else
+                hostBacklog.keepValue(static_cast<int32>(id), hostValue);
+        }
     }
 }
 
-// Edits queued since the last block, in the order they were made, as if the host had
-// delivered them at the block's start. Bounded by the queue's size.
-void ReverbProcessor::takeEditorEdits(int32 numSamples) noexcept
+void ReverbProcessor::applyHostValue(int32 id, float value) noexcept
 {
-    EditorEdit edit;
-    for (uint32 taken = 0; taken < EditorEditQueue::kCapacity && editorEdits.take(edit); ++taken)
-        applyEditorEdit(edit, numSamples);
+    applyValueChange(id, value, ValueSource::Host);
 }
 
-void ReverbProcessor::applyEditorEdit(const EditorEdit& edit, int32 numSamples) noexcept
+void ReverbProcessor::applyEditorEdit(int32 id, float value) noexcept
 {
-    if (EditorEditMessage::isCommand(edit.id))
-        runCommand(edit.id, numSamples);
+    if (EditorEditMessage::isCommand(id))
+        runCommand(id, 0);
     else
-        applyValueChange(edit.id, edit.value, ValueSource::Editor);
+        applyValueChange(id, value, ValueSource::Editor);
 }
 
 void ReverbProcessor::applyValueChange(int32 id, float value, ValueSource source) noexcept
@@ -563,11 +664,20 @@ void ReverbProcessor::applyValueChange(int32 id, float value, ValueSource source
         }
         return;
     }
-    // The host repeating the value last exchanged (the echo of a report, the nearest value it
-    // can hold of a room past 999, a value it re-sends every block) changes nothing: the set
-    // and the engine keep what they have, which may be newer than the host's value.
-    if (source == ValueSource::Host && sameValue(value, loadRelaxed(appliedValues[id])))
-        return;
+    if (source == ValueSource::Host) {
+        const float exchanged = loadRelaxed(appliedValues[id]);
+        // The set already plays it: the host holds it now too.
+        if (sameValue(value, activeSet[id])) {
+            if (!sameValue(value, exchanged))
+                markExchanged(id, value);
+            return;
+        }
+        // The value the host held before a change made inside the processor that the host has
+        // not been told of yet (or the nearest value it can hold of a room past 999), sent again
+        // as an echo or a re-send: the set and the engine keep the newer value.
+        if (sameValue(value, exchanged))
+            return;
+    }
     activeSet[id] = value;
     markExchanged(id, value);
     const float plain = parameterTable.plainValue(id, activeSet);
@@ -688,6 +798,11 @@ void ReverbProcessor::pushAllParameters() noexcept
 
 void ReverbProcessor::applyParameter(int32 id, float plain, float normalized) noexcept
 {
+    // Another thread changed the state while a block may run the engine: the block catches up.
+    if (!engineHeld) {
+        engineBacklog.addParameter(id);
+        return;
+    }
     const auto partner = [this](int32 partnerId) { return parameterTable.plainValue(partnerId, activeSet); };
     switch (id) {
     case Bypass: engine.setBypass(toInteger(plain) != 0); break;

@@ -3,22 +3,24 @@
 // with its two parameter sets and their undo histories, and publishes meter blocks to the
 // controller through the data exchange.
 //
-// Threads: the audio thread owns the working state while the processor is active; the main
-// thread hands it restored states and save snapshots, and reads saved states, through lock-free
-// image exchanges; the editor's edits of parameters hosts need not take come as messages and
-// wait in a lock-free queue for the next block. Values the controller touches (appliedValues,
-// the mirrored state, the elapsed-seconds accumulator) are read and written as atomics: a
-// mirrored state entry is stored before the appliedValues entry it is compared with (release), and the controller reads
-// appliedValues first (acquire), so it never sees a value exchanged with the host ahead of the
-// state entry that holds it.
+// Threads: the parameter state (the sets, histories, appliedValues as the processor writes them)
+// and the engine are each held by one thread at a time through a claim. A block takes both
+// without ever waiting; when another thread holds the state, the block runs the engine alone
+// and keeps the host's changes for the next block. The host's other threads (restores, saves,
+// the editor's edits, which come as messages) wait for the block in progress, change the state
+// at once and leave the engine's part of the change to the next block. Values the controller
+// touches (appliedValues, the mirrored state, the elapsed-seconds accumulator) are read and
+// written as atomics: a mirrored state entry is stored before the appliedValues entry it is
+// compared with (release), and the controller reads appliedValues first (acquire), so it never
+// sees a value exchanged with the host ahead of the state entry that holds it.
 
 #include "engine/ReverbEngine.h"
-#include "processor/EditorEditQueue.h"
+#include "processor/EngineBacklog.h"
+#include "processor/HostChangeBacklog.h"
 #include "processor/ParameterHistory.h"
 #include "processor/ParameterTable.h"
-#include "processor/StateHandover.h"
 #include "processor/StateImage.h"
-#include "processor/StateImageExchange.h"
+#include "processor/WorkClaim.h"
 #include "public.sdk/source/vst/utility/dataexchange.h"
 #include "public.sdk/source/vst/vstaudioeffect.h"
 
@@ -40,7 +42,8 @@ public:
     //--- IConnectionPoint
     tresult PLUGIN_API connect(IConnectionPoint* other) override;
     tresult PLUGIN_API disconnect(IConnectionPoint* other) override;
-    /** Takes the editor's edits of the parameters hosts do not take (see EditorEditMessage). */
+    /** Takes the editor's edits of the parameters hosts do not take (see EditorEditMessage);
+        refuses messages that are not whole. */
     tresult PLUGIN_API notify(IMessage* message) override;
     //--- IComponent
     tresult PLUGIN_API setActive(TBool state) override;
@@ -52,6 +55,7 @@ public:
     tresult PLUGIN_API canProcessSampleSize(int32 symbolicSampleSize) override;
     uint32 PLUGIN_API getLatencySamples() override;
     tresult PLUGIN_API setupProcessing(ProcessSetup& setup) override;
+    tresult PLUGIN_API setProcessing(TBool state) override;
     tresult PLUGIN_API process(ProcessData& data) override;
     uint32 PLUGIN_API getTailSamples() override;
 
@@ -69,31 +73,35 @@ public:
 private:
     bool dataExchangeConfig(DataExchangeHandler::Config& config, const ProcessSetup& setup);
 
-    // Working state (owned by the audio thread while active, by the main thread otherwise).
+    // The parameter state, changed only by the holder of stateClaim.
     void selectActiveSet() noexcept;
     void applyStateImage(const StateImage& image) noexcept;
+    void markRestoredAsExchanged() noexcept;
     void publishState() noexcept;
-    void takeStateRequests() noexcept;
+    // Engine work of a state change: done at once by a holder of both claims, else left for
+    // the next block.
+    void restartEngine() noexcept;
+    void catchUpEngine() noexcept;
     // Where a value comes from: the host repeats values (echoes of reports, re-sent last
-    // values), so a host value equal to the one last exchanged is no change; an editor edit is
+    // values), so a host value that only repeats an old one is no change; an editor edit is
     // always a new one.
     enum class ValueSource { Host, Editor };
-    void applyParameterChanges(IParameterChanges& changes, int32 numSamples) noexcept;
-    void takeEditorEdits(int32 numSamples) noexcept;
-    void applyEditorEdit(const EditorEdit& edit, int32 numSamples) noexcept;
+    void applyParameterChanges(IParameterChanges& changes, int32 numSamples, bool stateHeld) noexcept;
+    void applyHostValue(int32 id, float value) noexcept;
+    void applyEditorEdit(int32 id, float value) noexcept;
     void applyValueChange(int32 id, float value, ValueSource source) noexcept;
     void markExchanged(int32 id, float value) noexcept;
     void runCommand(int32 id, int32 numSamples) noexcept;
     void loadPresetIntoActiveSet(float presetNormalized) noexcept;
     void paste() noexcept;
-    void processAudio(ProcessData& data, int32 numSamples) noexcept;
+    void processAudio(ProcessData& data, int32 numSamples, bool stateHeld) noexcept;
     void publishMeters() noexcept;
+    void answerEditorEdit() noexcept;
 
     // Data exchange handover between the main thread and the audio thread.
     void attachExchangeToAudio() noexcept;
     void detachExchangeFromAudio() noexcept;
     void destroyDataExchange() noexcept;
-    void takeStateRequestsNow() noexcept;
 
     DataExchangeHandler* dataExchange = nullptr;
     DataExchangeBlock currentBlock{nullptr, 0, kInvalidDataExchangeBlockID};
@@ -114,14 +122,20 @@ private:
     float* activeSet = nullptr;
     float* setAValues = nullptr;
     float* setBValues = nullptr;
-    double cachedTempo = 100.0;
+    double cachedTempo = 100.0;  // the engine's: held with engineClaim
+
+    // Who may work on what. Set-up calls hold both claims; other threads hold the state only.
+    WorkClaim engineClaim;
+    WorkClaim stateClaim;
+    bool engineHeld = false;           // the state's holder also holds the engine
+    EngineBacklog engineBacklog;       // held with stateClaim
+    HostChangeBacklog hostBacklog;     // the audio thread's own
+    int32 unclaimedSamples = 0;        // audio thread: samples the undo history has not counted
 
     // Shared with other threads.
     alignas(4) float elapsedSeconds = 0.0f;       // the controller reads it and writes 0
     alignas(64) float mirroredState[kStateEntries]{};  // the state the controller compares
-    StateImageExchange publishedState;            // getState reads it: whole images of block ends
-    StateHandover stateRequests;                  // restores and save snapshots for the next block
-    EditorEditQueue editorEdits;                  // editor edits for the next block
+    uint64 registrationSerial = 0;                     // this processor's in the live registry
     std::atomic<bool> processingActive{false};
 };
 

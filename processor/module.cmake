@@ -1,13 +1,9 @@
 # The audio processor, the module's factory entry and the VST 3 bundle.
 
-# State image (with the cleaning of stored states that the controller shares), its stream form,
-# the lock-free image exchange and the handover of states to the audio thread: no engine, no SDK
-# classes beyond the stream helper, so they are tested on their own.
+# State image (with the cleaning of stored states that the controller shares) and its stream
+# form: no engine, no SDK classes beyond the stream helper, so they are tested on their own.
 add_library(hallmere_processor_state STATIC
   ${CMAKE_CURRENT_LIST_DIR}/StateImage.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/StateImageExchange.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/StateHandover.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/EditorEditQueue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StateStream.cpp)
 target_link_libraries(hallmere_processor_state PUBLIC hallmere_params vst3sdk PRIVATE project_warnings)
 

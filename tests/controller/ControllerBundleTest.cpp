@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <thread>
@@ -96,16 +97,27 @@ TEST_F(ControllerMirror, FreezeCommandReportsTheModeButNotTheReferenceLevels)
     EXPECT_EQ(instance->parameterValueText(FreezeMode, shown(FreezeMode)), "Sustain");
 }
 
-TEST_F(ControllerMirror, RestoredProcessorStateIsReported)
+// A host hands a restored state to the controller too and shows the controller's values: the
+// restore is no change to report, and the host's next edit, even back to the value it sent
+// before the restore, is taken.
+TEST_F(ControllerMirror, ARestoredStateIsShownNotReportedAndTheNextHostEditActs)
 {
+    const float roomBefore = activeValue(RoomSize);
     StateImage image = stateImage();
     image[RoomSize] = 0.25f;
     image[Bypass] = 1.0f;
     settle();
+    auto restored = instance->saveState();
+    std::memcpy(restored.component.data(), image.data(), sizeof(image));
     instance->componentHandler().clearRecords();
-    ASSERT_EQ(restoreImage(image), kResultOk);
+    ASSERT_EQ(instance->restoreState(restored), kResultOk);
     settle();
-    EXPECT_EQ(performed(), (std::map<ParamID, double>{{Bypass, 1.0}, {RoomSize, 0.25}}));
+    EXPECT_TRUE(performed().empty());
+    EXPECT_DOUBLE_EQ(shown(RoomSize), 0.25);
+    EXPECT_DOUBLE_EQ(shown(Bypass), 1.0);
+
+    send(RoomSize, roomBefore);
+    EXPECT_FLOAT_EQ(activeValue(RoomSize), roomBefore);
 }
 
 TEST_F(ControllerMirror, MetersRiseAtOnceAndFallAtTheirRates)

@@ -14,14 +14,19 @@ class RecordingHandler : public Steinberg::Vst::IComponentHandler {
 public:
     std::vector<std::pair<Steinberg::Vst::ParamID, double>> edits;
     int begins = 0;
+    int ends = 0;
+    std::vector<Steinberg::int32> restarts;  // the flags of each restartComponent
 
     Steinberg::tresult PLUGIN_API beginEdit(Steinberg::Vst::ParamID) override { ++begins; return Steinberg::kResultOk; }
     Steinberg::tresult PLUGIN_API performEdit(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value) override {
         edits.emplace_back(id, value);
         return Steinberg::kResultOk;
     }
-    Steinberg::tresult PLUGIN_API endEdit(Steinberg::Vst::ParamID) override { return Steinberg::kResultOk; }
-    Steinberg::tresult PLUGIN_API restartComponent(Steinberg::int32) override { return Steinberg::kResultOk; }
+    Steinberg::tresult PLUGIN_API endEdit(Steinberg::Vst::ParamID) override { ++ends; return Steinberg::kResultOk; }
+    Steinberg::tresult PLUGIN_API restartComponent(Steinberg::int32 flags) override {
+        restarts.push_back(flags);
+        return Steinberg::kResultOk;
+    }
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void** obj) override {
         *obj = nullptr;
         return Steinberg::kNoInterface;

@@ -1,7 +1,10 @@
 // Meters and the mirror of changes made inside the processor, fed with meter blocks.
 #include "ControllerTestSupport.h"
 
+#include "processor/EditorEditMessage.h"
 #include "processor/LiveProcessorRegistry.h"
+
+#include "public.sdk/source/vst/hosting/hostclasses.h"
 
 #include <gtest/gtest.h>
 
@@ -53,10 +56,11 @@ struct FakeProcessor {
     float appliedValues[33] = {};
     float state[64] = {};
     MeterBlock block{};
+    uint64_t serial = 0;
 
     FakeProcessor() {
         block = {&elapsedSeconds, 0, 0, 0, 0, appliedValues, state};
-        LiveProcessorRegistry::add({&elapsedSeconds, appliedValues, state});
+        serial = LiveProcessorRegistry::add({&elapsedSeconds, appliedValues, state});
     }
     ~FakeProcessor() { LiveProcessorRegistry::remove({&elapsedSeconds, appliedValues, state}); }
 
@@ -177,6 +181,80 @@ TEST(MeterMirror, ForgedShortStaleAndEmptyBlocksAreIgnored) {
     EXPECT_TRUE(f.handler.edits.empty());
     EXPECT_EQ(f.processor.elapsedSeconds, 1.0f);
     EXPECT_NEAR(f.value(46), MyCompanyName::kMeterStartLevel, 1e-9);
+}
+
+// A/B, the note menus and Load Preset are shown, never sent to the host as edits: the host is
+// asked once to re-read the controller's values, and only when one of them changed.
+TEST(MeterMirror, ShownOnlyValuesMakeTheHostReReadOnce) {
+    MirrorFixture f;
+    f.processor.state[0] = 1.0f;   // set B, from a copy to B
+    f.processor.state[31 + 31] = 3.0f / 27.0f;
+    f.processor.state[16 + 31] = 0.25f;
+    f.deliver({f.processor.exchangeBlock()});
+    EXPECT_TRUE(f.handler.edits.empty());
+    EXPECT_EQ(f.handler.restarts, std::vector<int32>{kParamValuesChanged});
+    EXPECT_NEAR(f.value(0), 1.0, 1e-9);
+    EXPECT_NEAR(f.value(31), 3.0 / 27.0, 1e-7);
+    EXPECT_NEAR(f.value(16), 0.25, 1e-7);
+
+    f.deliver({f.processor.exchangeBlock()});
+    f.processor.state[4 + 31] = 0.5f;  // a value hosts take: an edit, no re-read
+    f.deliver({f.processor.exchangeBlock()});
+    EXPECT_EQ(f.handler.restarts.size(), 1u);
+    EXPECT_EQ(f.editedIds(), std::vector<ParamID>{4});
+}
+
+// The processor's answer to an editor edit names its state and its registration: the change is
+// shown at once, but only for the live processor registered under that serial.
+TEST(MeterMirror, AnAnswerToAnEditorEditShowsTheLiveProcessorsStateOnly) {
+    MirrorFixture f;
+    const auto answer = [&f](const MeterBlock& block, uint64_t serial) {
+        auto message = owned(new HostMessage());
+        message->setMessageID(EditorEditMessage::kTakenId);
+        message->getAttributes()->setBinary(EditorEditMessage::kBlock, &block, sizeof(block));
+        message->getAttributes()->setInt(EditorEditMessage::kSerial, static_cast<int64>(serial));
+        return f.controller->notify(message);
+    };
+    f.processor.state[4] = 0.5f;
+    EXPECT_EQ(answer(f.processor.block, f.processor.serial + 1), kResultOk);
+    EXPECT_TRUE(f.handler.edits.empty()) << "another registration";
+
+    // A new processor at a gone one's addresses is not the one that answered.
+    const uint64_t goneSerial = f.processor.serial;
+    LiveProcessorRegistry::remove({&f.processor.elapsedSeconds, f.processor.appliedValues, f.processor.state});
+    f.processor.serial = LiveProcessorRegistry::add({&f.processor.elapsedSeconds, f.processor.appliedValues, f.processor.state});
+    EXPECT_EQ(answer(f.processor.block, goneSerial), kResultOk);
+    EXPECT_TRUE(f.handler.edits.empty()) << "a reused address";
+
+    EXPECT_EQ(answer(f.processor.block, f.processor.serial), kResultOk);
+    EXPECT_EQ(f.editedIds(), std::vector<ParamID>{4});
+    EXPECT_NEAR(f.value(4), 0.5, 1e-7);
+}
+
+// An edit the processor cannot be sent (the host gives no message, or the processor refuses it)
+// goes to the host as a whole gesture: hosts that take it see a begin and an end around it.
+TEST(MeterMirror, AnEditorEditThatCannotGoByMessageReachesTheHostAsAWholeGesture) {
+    MirrorFixture f;
+    struct RefusingPeer : IConnectionPoint {
+        virtual ~RefusingPeer() = default;
+        tresult PLUGIN_API connect(IConnectionPoint*) override { return kResultOk; }
+        tresult PLUGIN_API disconnect(IConnectionPoint*) override { return kResultOk; }
+        tresult PLUGIN_API notify(IMessage*) override { return kResultFalse; }
+        tresult PLUGIN_API queryInterface(const TUID, void** obj) override {
+            *obj = nullptr;
+            return kNoInterface;
+        }
+        uint32 PLUGIN_API addRef() override { return 1; }
+        uint32 PLUGIN_API release() override { return 1; }
+    } peer;
+    ASSERT_EQ(f.controller->connect(&peer), kResultOk);
+    EXPECT_EQ(f.controller->beginEdit(NextPreset), kResultOk);
+    EXPECT_EQ(f.controller->performEdit(NextPreset, 1.0), kResultOk);
+    EXPECT_EQ(f.controller->endEdit(NextPreset), kResultOk);
+    EXPECT_EQ(f.editedIds(), std::vector<ParamID>{NextPreset});
+    EXPECT_EQ(f.handler.begins, 1);
+    EXPECT_EQ(f.handler.ends, 1);
+    EXPECT_EQ(f.controller->disconnect(&peer), kResultOk);
 }
 
 } // namespace

@@ -29,7 +29,8 @@ struct Row {
     const char* startText;
 };
 
-// Numeric parameters report their own start value as default, so a reset returns them there.
+// Every parameter reports its start value, what a fresh processor plays, as its default, so a
+// reset returns it there.
 const Row kRows[] = {
     {0, 0, "AB", 1, 0, 0, "A"},
     {1, 1, "Bypass", 1, A | ParameterInfo::kIsBypass, 0, "No"},
@@ -55,7 +56,7 @@ const Row kRows[] = {
     {21, 12, "Speakers", 0, A, 0.5, "100"},
     {22, 11, "Headphones", 0, A, 0.5, "100"},
     {23, 25, "Freeze Mode", 0, A, 0, "Off"},
-    {24, 26, "Freeze Hi/Lo", 1, A, 0, "No"},
+    {24, 26, "Freeze Hi/Lo", 1, A, 1, "Yes"},  // what a fresh processor plays
     {25, 28, "Freeze Echos", 1, A, 0, "No"},
     {26, 27, "Freeze Wet Only", 1, A, 0, "No"},
     {27, 13, "Output Gain", 0, A, 0.5, "0.0"},

@@ -3,7 +3,8 @@
 // the view tree in three kinds of host: one that forwards every edit, Ardour (drops such edits,
 // hands each message to both sides) and one that re-sends its last values in every block. Each
 // use must leave the processor in the state, and with the sound, of one delivery of the same
-// change by a host, and stay so while blocks go on.
+// change by a host, and stay so while blocks go on; the host's own copy of the values must
+// follow what the editor and the processor change.
 #include "tests/editor/EditorTestSupport.h"
 
 #include "processor/ParameterIds.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -166,8 +168,7 @@ protected:
     // processor in the next block (commands only to the processor).
     static void hostChanges(PluginInstance& which, const std::vector<HostChange>& changes) {
         for (const HostChange& change : changes) {
-            which.controller()->setParamNormalized(change.id, change.value);
-            which.inputChanges().add(change.id, 0, change.value);
+            which.hostSets(change.id, change.value);
             ASSERT_EQ(which.process(kBlockSize), kResultOk);
         }
     }
@@ -253,12 +254,102 @@ TEST_P(HeldButton, ActsOnceHoweverManyBlocksItIsHeld) {
 INSTANTIATE_TEST_SUITE_P(Hosts, HeldButton, ::testing::ValuesIn(kHostModes),
                          [](const auto& param) { return std::string(param.param.name); });
 
-// Ardour with the plug-in deactivated: no blocks run and no meter blocks come, yet a preset
-// chosen in the editor is taken at once, saved, and shown on the knobs.
-TEST_F(InHost, WhileNoBlocksRunAnEditorChangeIsTakenAndShownAtOnce) {
-    open(HostKind::Ardour);
-    settle(*instance, *userHost); // meter blocks have come: the controller knows its processor
-    instance->stopProcessing();
+class HostCopy : public InHost, public ::testing::WithParamInterface<HostMode> {
+protected:
+    void SetUp() override { open(GetParam().kind); }
+
+    // Every value the host keeps is the controller's (the meters aside: they are only shown,
+    // and no host is told of them), and the host's copy of the parameters the editor changes
+    // without the host is what the processor plays. Ardour keeps none of those.
+    void expectCopyFollows(const std::string& step) {
+        const StateImage state = stateOf(*instance);
+        RecordingComponentHandler& host = instance->componentHandler();
+        for (ParamID id : host.keptIds()) {
+            if (id >= static_cast<ParamID>(InputL) && id <= static_cast<ParamID>(OutputR2))
+                continue;
+            EXPECT_FLOAT_EQ(static_cast<float>(*host.hostValue(id)), static_cast<float>(controller->getParamNormalized(id)))
+                << "after " << step << ": the host's copy of id " << id;
+        }
+        const int setOffset = selectsSetB(state[AB]) ? kSetBOffset : 0;
+        for (ParamID id : {AB, PredelayNotesMenu, FlutterNotesMenu, LoadPreset}) {
+            const std::optional<ParamValue> kept = host.hostValue(id);
+            if (GetParam().kind == HostKind::Ardour) {
+                EXPECT_EQ(kept, std::nullopt) << "Ardour lists no id " << id;
+                continue;
+            }
+            ASSERT_TRUE(kept) << "id " << id;
+            const float plays = state[id < kFirstSetSlot ? id : id + setOffset];
+            EXPECT_FLOAT_EQ(static_cast<float>(*kept), std::clamp(plays, 0.0f, 1.0f))
+                << "after " << step << ": the host's copy of id " << id << " is what plays";
+        }
+    }
+};
+
+// The editor's own changes and the processor's (a preset, the B button, the copy, the note
+// menus) reach the host's copy, with the plug-in's window open; and whatever the host does with
+// them on the way back (Ardour sends each re-read value that changed) leaves the processor as
+// one delivery of each change leaves the reference.
+TEST_P(HostCopy, FollowsTheEditorsAndTheProcessorsOwnChanges) {
+    struct Step {
+        const char* name;
+        std::vector<HostChange> before; // the host's own settings first, in both instances
+        std::function<void(editor_test::EditorHarness&)> use;
+        std::vector<HostChange> delivered;
+    };
+    const Step steps[] = {
+        {"the preset menu", {}, chooseFromMenu(LoadPreset, 2), {{LoadPreset, 2 * kPresetStep}}},
+        {"Next Preset", {}, clickOn(NextPreset), {{NextPreset, 1.0}}},
+        {"the B button", {}, clickOn(AB, kBButtonLeft), {{AB, 1.0}}},
+        {"the copy button", {{DecayTime, 0.8}}, clickOn(Paste), {{Paste, 1.0}}},
+        {"the predelay note menu", {{PredelaySync, 1.0}}, chooseFromMenu(PredelayNotesMenu, 8),
+         {{PredelayNotesMenu, 8 * kNoteStep}}},
+        {"the flutter note menu", {{FlutterSync, 1.0}}, chooseFromMenu(FlutterNotesMenu, 12),
+         {{FlutterNotesMenu, 12 * kNoteStep}}},
+    };
+    for (const Step& step : steps) {
+        hostChanges(*instance, step.before);
+        hostChanges(*reference, step.before);
+        settle(*instance, *userHost);
+        settle(*reference, *referenceHost);
+        step.use(*editor);
+        for (const HostChange& change : step.delivered)
+            reference->inputChanges().add(change.id, 0, change.value);
+        settle(*instance, *userHost);
+        settle(*reference, *referenceHost);
+        expectCopyFollows(step.name);
+    }
+    settle(*instance, *userHost, 4 * kSettleBlocks);
+    settle(*reference, *referenceHost, 4 * kSettleBlocks);
+    expectCopyFollows("all steps");
+
+    EXPECT_EQ(stateOf(*instance), stateOf(*reference)) << "exactly one delivery's worth of each change";
+    const auto played = impulseResponseLevels(*instance, kResponseBlocks, kBlockSize, kResponseWindows);
+    const auto expected = impulseResponseLevels(*reference, kResponseBlocks, kBlockSize, kResponseWindows);
+    for (int w = 0; w < kResponseWindows; ++w)
+        EXPECT_NEAR(played[w], expected[w], kLevelToleranceDb) << "window " << w;
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, HostCopy, ::testing::ValuesIn(kHostModes),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// No blocks run, and none ran since the project opened, so no meter block ever came: the plug-in
+// deactivated, or active on a track the host does not process (Ardour's inactive track). A preset
+// chosen in the editor is taken at once, saved, shown on the knobs, and there after a reopen; and
+// when blocks come again the sound is the preset's.
+struct NoBlocksCase {
+    const char* name;
+    HostKind kind;
+    bool deactivated;
+};
+
+void PrintTo(const NoBlocksCase& c, std::ostream* out) { *out << c.name; }
+
+class NoBlocks : public InHost, public ::testing::WithParamInterface<NoBlocksCase> {};
+
+TEST_P(NoBlocks, AnEditorChangeIsTakenSavedAndShownAtOnce) {
+    open(GetParam().kind);
+    if (GetParam().deactivated)
+        instance->stopProcessing();
     clickOn(NextPreset)(*editor);
     editor->advance(50);
 
@@ -269,6 +360,37 @@ TEST_F(InHost, WhileNoBlocksRunAnEditorChangeIsTakenAndShownAtOnce) {
     auto* decaySlider = editor->control(DecayTime);
     ASSERT_NE(decaySlider, nullptr);
     EXPECT_FLOAT_EQ(decaySlider->getValue(), state[DecayTime]) << "the slider shows it";
+
+    // Reopened: a new instance restored from the save holds the preset.
+    const SavedState saved = instance->saveState();
+    IPtr<HostContext> reopenedHost;
+    auto reopened = makeInstance(GetParam().kind, reopenedHost);
+    ASSERT_TRUE(reopened);
+    ASSERT_EQ(reopened->restoreState(saved), kResultOk);
+    EXPECT_EQ(stateOf(*reopened), state);
+
+    // Blocks again: it plays what a host's delivery of the preset plays.
+    if (GetParam().deactivated)
+        ASSERT_TRUE(instance->startProcessing(kSampleRate, kBlockSize));
+    reference->inputChanges().add(NextPreset, 0, 1.0);
+    settle(*instance, *userHost);
+    settle(*reference, *referenceHost);
+    EXPECT_EQ(stateOf(*instance), stateOf(*reference));
+    const auto played = impulseResponseLevels(*instance, kResponseBlocks, kBlockSize, kResponseWindows);
+    const auto expected = impulseResponseLevels(*reference, kResponseBlocks, kBlockSize, kResponseWindows);
+    for (int w = 0; w < kResponseWindows; ++w)
+        EXPECT_NEAR(played[w], expected[w], kLevelToleranceDb) << "window " << w;
 }
+
+const NoBlocksCase kNoBlocksCases[] = {
+    {"ArdourDeactivated", HostKind::Ardour, true},
+    {"ArdourInactiveTrack", HostKind::Ardour, false},
+    {"ForwardingDeactivated", HostKind::Forwarding, true},
+    {"ForwardingStoppedEngine", HostKind::Forwarding, false},
+    {"ResendingStoppedEngine", HostKind::Resending, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Hosts, NoBlocks, ::testing::ValuesIn(kNoBlocksCases),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 } // namespace

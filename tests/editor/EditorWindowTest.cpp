@@ -218,10 +218,16 @@ TEST_F(EditorWindow, XTestInputGivesTheHostExactlyTheEditSequences) {
         std::function<void(const std::string&)> check;
     };
     const std::vector<Case> cases{
-        // Parameters hosts do not take go to the processor as one message, not to the host.
+        // Parameters hosts do not take go to the processor as one message, not to the host; the
+        // processor takes it at once, and the host hears of the preset's values as reports
+        // (single edits without a gesture), never of the command or of Load Preset.
         {"kick button (next preset)", [&] { clickAt(*frame, window, 266, 55); },
          [&](const std::string& got) {
-             EXPECT_EQ(got, "");
+             EXPECT_EQ(got.find('B'), std::string::npos) << got;
+             EXPECT_EQ(got.find('E'), std::string::npos) << got;
+             EXPECT_EQ(got.find("P" + std::to_string(NextPreset) + "="), std::string::npos) << got;
+             EXPECT_EQ(got.find("P" + std::to_string(LoadPreset) + "="), std::string::npos) << got;
+             EXPECT_NE(got.find("P" + std::to_string(DecayTime) + "="), std::string::npos) << got;
              EXPECT_EQ(editMessages(), 1);
          }},
         {"knob drag (room size)",

@@ -34,6 +34,8 @@ tresult PLUGIN_API RecordingComponentHandler::performEdit(ParamID id, ParamValue
     recorded.push_back({EditRecord::Kind::Perform, id, valueNormalized});
     pending.push_back({id, valueNormalized});
     lastValues[id] = valueNormalized;
+    if (auto kept = copy.find(id); kept != copy.end())
+        kept->second = static_cast<float>(valueNormalized);
     return kResultOk;
 }
 
@@ -46,6 +48,8 @@ tresult PLUGIN_API RecordingComponentHandler::endEdit(ParamID id) {
 
 tresult PLUGIN_API RecordingComponentHandler::restartComponent(int32 flags) {
     recorded.push_back({EditRecord::Kind::Restart, 0, 0.0, flags});
+    if (flags & kParamValuesChanged)
+        reReadValues();
     return kResultOk;
 }
 
@@ -96,6 +100,55 @@ std::vector<PendingEdit> RecordingComponentHandler::takePendingEdits() {
             taken.push_back({id, value});
     }
     return taken;
+}
+
+void RecordingComponentHandler::keepCopy(IEditController* controller, const std::map<ParamID, ParamValue>& initialValues,
+                                         bool queuesChangedValues) {
+    copySource = controller;
+    queuesReRead = queuesChangedValues;
+    copy.clear();
+    for (const auto& [id, value] : initialValues)
+        copy[id] = static_cast<float>(value);
+}
+
+std::optional<ParamValue> RecordingComponentHandler::hostValue(ParamID id) const {
+    const auto kept = copy.find(id);
+    if (kept == copy.end())
+        return std::nullopt;
+    return kept->second;
+}
+
+std::vector<ParamID> RecordingComponentHandler::keptIds() const {
+    std::vector<ParamID> ids;
+    for (const auto& entry : copy)
+        ids.push_back(entry.first);
+    return ids;
+}
+
+void RecordingComponentHandler::reReadValues() {
+    if (!copySource)
+        return;
+    for (auto& [id, kept] : copy) {
+        const ParamValue value = copySource->getParamNormalized(id);
+        // Compared as the host compares: its single-precision copy against the value read.
+        if (queuesReRead && static_cast<ParamValue>(kept) != value)
+            pending.push_back({id, value});
+        kept = static_cast<float>(value);
+    }
+}
+
+void RecordingComponentHandler::refreshResentValues() {
+    if (!copySource)
+        return;
+    for (auto& [id, value] : lastValues)
+        value = copySource->getParamNormalized(id);
+}
+
+void RecordingComponentHandler::hostSets(ParamID id, ParamValue value) {
+    if (auto kept = copy.find(id); kept != copy.end())
+        kept->second = static_cast<float>(value);
+    if (auto resent = lastValues.find(id); resent != lastValues.end())
+        resent->second = value;
 }
 
 } // namespace vst3host

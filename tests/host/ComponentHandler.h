@@ -1,10 +1,12 @@
 // The host's component handler: records every edit and restart request of the controller,
-// and keeps the performed values so the host can hand them to the processor as a DAW does.
+// keeps the performed values so the host can hand them to the processor as a DAW does, and
+// keeps the host's own copy of the parameter values, as a DAW's generic editor shows them.
 #pragma once
 
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -62,6 +64,28 @@ public:
     void resendLastValues(bool resend) { resending = resend; }
     void forgetLastValues() { lastValues.clear(); }
 
+    // The host's own copy of some parameters' values, starting at `initialValues` (id to value).
+    // It follows each performed edit of a kept id and is read again from `controller` on
+    // restartComponent(kParamValuesChanged) and at reReadValues. Both kinds of DAW keep the copy
+    // in single precision. A host that `queuesChangedValues` (Ardour's shadow data) hands each
+    // re-read value that differs from its copy to the processor's next block; the others (JUCE)
+    // send nothing. The controller is not held: keepCopy(nullptr, {}, false) lets go of it
+    // before the controller ends.
+    void keepCopy(Steinberg::Vst::IEditController* controller,
+                  const std::map<Steinberg::Vst::ParamID, Steinberg::Vst::ParamValue>& initialValues,
+                  bool queuesChangedValues);
+    // The host's copy of one id's value; none for an id the host does not keep.
+    std::optional<Steinberg::Vst::ParamValue> hostValue(Steinberg::Vst::ParamID id) const;
+    std::vector<Steinberg::Vst::ParamID> keptIds() const;
+    // The host reads every kept value from the controller again (as after a restore).
+    void reReadValues();
+    // A re-sending host after a restore: its last value of each id it re-sends becomes the
+    // controller's value.
+    void refreshResentValues();
+    // The host sets a value itself (automation, its generic editor): its copy and any value it
+    // re-sends of that id take it. Delivering it is the caller's (PluginInstance::hostSets).
+    void hostSets(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value);
+
     DECLARE_FUNKNOWN_METHODS
 
 private:
@@ -72,6 +96,9 @@ private:
     std::set<Steinberg::Vst::ParamID> ignored;
     bool resending = false;
     std::map<Steinberg::Vst::ParamID, Steinberg::Vst::ParamValue> lastValues;
+    Steinberg::Vst::IEditController* copySource = nullptr;
+    std::map<Steinberg::Vst::ParamID, float> copy;
+    bool queuesReRead = false;
 };
 
 } // namespace vst3host

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <set>
 
 using namespace Steinberg;
@@ -139,6 +140,7 @@ bool PluginInstance::build(const BundleModule& module, const ClassId& cid, std::
     behaveAs(options.hostKind);
     if (options.syncControllerFromComponent)
         syncControllerFromComponent();
+    keepHostCopy();
     resizeBuffers();
     return true;
 }
@@ -146,12 +148,9 @@ bool PluginInstance::build(const BundleModule& module, const ClassId& cid, std::
 void PluginInstance::behaveAs(HostKind kind) {
     if (kind == HostKind::Ardour) {
         std::set<ParamID> dropped;
-        for (int32 i = 0; i < controllerPtr->getParameterCount(); ++i) {
-            ParameterInfo info{};
-            if (controllerPtr->getParameterInfo(i, info) == kResultOk &&
-                !(info.flags & (ParameterInfo::kCanAutomate | ParameterInfo::kIsReadOnly)))
-                dropped.insert(info.id);
-        }
+        for (const auto& p : parameters())
+            if (!isListedByArdour(p.info))
+                dropped.insert(p.info.id);
         handler->ignoreEditsOf(std::move(dropped));
         if (toController)
             toController->echoToSender(true);
@@ -161,7 +160,25 @@ void PluginInstance::behaveAs(HostKind kind) {
     handler->resendLastValues(kind == HostKind::Resending);
 }
 
+bool PluginInstance::isListedByArdour(const ParameterInfo& info) {
+    return (info.flags & (ParameterInfo::kCanAutomate | ParameterInfo::kIsReadOnly)) != 0;
+}
+
+// Ardour's shadow starts at the listed parameters' defaults; JUCE reads every value from the
+// controller once the controller has the component's state.
+void PluginInstance::keepHostCopy() {
+    std::map<ParamID, ParamValue> initial;
+    for (const auto& p : parameters()) {
+        if (options.hostKind != HostKind::Ardour)
+            initial[p.info.id] = controllerPtr->getParamNormalized(p.info.id);
+        else if (isListedByArdour(p.info))
+            initial[p.info.id] = p.info.defaultNormalizedValue;
+    }
+    handler->keepCopy(controllerPtr, initial, options.hostKind == HostKind::Ardour);
+}
+
 PluginInstance::~PluginInstance() {
+    handler->keepCopy(nullptr, {}, false);
     stopProcessing();
     if (processorPtr)
         hostContext.dataExchange().unpair(processorPtr);
@@ -346,6 +363,12 @@ std::string PluginInstance::parameterValueText(ParamID id, ParamValue value) con
     return asciiOf(text);
 }
 
+void PluginInstance::hostSets(ParamID id, ParamValue value) {
+    handler->hostSets(id, value);
+    controllerPtr->setParamNormalized(id, value);
+    inChanges->add(id, 0, value);
+}
+
 SavedState PluginInstance::saveState() const {
     SavedState state;
     MemoryStream componentStream;
@@ -369,11 +392,20 @@ tresult PluginInstance::restoreState(const SavedState& state) {
         if (result != kResultOk)
             return result;
     }
+    // JUCE re-reads its copy once the controller has the component's state; a re-sending host
+    // re-sends the restored values from then on.
+    if (options.hostKind != HostKind::Ardour)
+        handler->reReadValues();
+    if (options.hostKind == HostKind::Resending)
+        handler->refreshResentValues();
     if (!state.controller.empty()) {
         std::vector<char> controllerBytes = state.controller;
         MemoryStream controllerStream(controllerBytes.data(), static_cast<TSize>(controllerBytes.size()));
         result = controllerPtr->setState(&controllerStream);
     }
+    // Ardour updates its shadow after both states, queueing each value that changed.
+    if (options.hostKind == HostKind::Ardour)
+        handler->reReadValues();
     return result;
 }
 

@@ -42,12 +42,18 @@ struct SavedState {
 };
 
 // How the host treats the controller's edits and the components' messages.
+// Each keeps its own copy of the values (RecordingComponentHandler::hostValue).
 enum class HostKind {
-    Forwarding, // every edit is delivered in the next block; messages go to the other side (JUCE)
+    Forwarding, // every edit is delivered in the next block; messages go to the other side; a
+                // copy of every parameter, re-read from the controller on a values restart and
+                // after the controller's setComponentState, sending nothing (JUCE)
     Ardour,     // edits of parameters without kCanAutomate or kIsReadOnly go nowhere; a message
-                // goes to both sides, the sender included, at once on the sender's thread
+                // goes to both sides, the sender included, at once on the sender's thread; a
+                // copy of the listed parameters, from their defaults, re-read on a values restart
+                // and after a whole restore, each value that differs delivered in the next block
     Resending,  // the last value of every edited id is delivered again in every block until the
-                // editor's settings are stored (Audacity)
+                // editor's settings are stored (Audacity); a restore makes the re-sent values
+                // the controller's; a copy as JUCE keeps it
 };
 
 struct InstanceOptions {
@@ -136,11 +142,15 @@ public:
     std::vector<ParameterDescription> parameters() const;
     std::optional<Steinberg::Vst::ParamID> bypassParameter() const;
     std::string parameterValueText(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value) const;
+    // The host sets a parameter itself (automation, its generic editor): its own copy takes the
+    // value, the controller is told (setParamNormalized) and the next block delivers it.
+    void hostSets(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value);
 
     // --- state -----------------------------------------------------------------------------
     SavedState saveState() const;
     // component setState, then the controller's setComponentState with the same bytes, then
-    // the controller's own setState. Returns the first failure.
+    // the controller's own setState, with the host kind's re-read of its copy (see HostKind).
+    // Returns the first failure.
     Steinberg::tresult restoreState(const SavedState& state);
 
     // Runs the controller-side part of a restore alone (what a host does after loading a project).
@@ -157,6 +167,8 @@ private:
     bool build(const BundleModule& module, const ClassId& cid, std::string& error);
     void resizeBuffers();
     void behaveAs(HostKind kind);
+    void keepHostCopy();
+    static bool isListedByArdour(const Steinberg::Vst::ParameterInfo& info);
 
     HostContext& hostContext;
     InstanceOptions options;

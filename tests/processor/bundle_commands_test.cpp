@@ -178,17 +178,18 @@ TEST_F(BundleTest, RoomNavigationStepsWithoutWrapping)
     EXPECT_FLOAT_EQ(room(), 1001.0f);
     EXPECT_EQ(roomReports(), 0u);  // the host already holds the top of its range
 
-    // A stored room past 999 is reported once, at the top of the host's range, and its echo
-    // changes nothing.
+    // A stored room past 999: the host holds it as the top of its range, and that value, sent
+    // back as hosts do after a restore, changes nothing.
     send(RoomShape, 0.5);
     StateImage image = stateImage();
     image[RoomShape] = 2.0f;
     ASSERT_EQ(restoreImage(image), kResultOk);
     settle();
     EXPECT_FLOAT_EQ(room(), 1998.0f);
-    const auto edits = instance->componentHandler().performedEdits();
-    ASSERT_EQ(roomReports(), 1u);
-    EXPECT_EQ(std::find_if(edits.begin(), edits.end(), [](const auto& e) { return e.id == RoomShape; })->value, 1.0);
+    EXPECT_EQ(roomReports(), 0u);
+    send(RoomShape, 1.0);
+    settle();
+    EXPECT_FLOAT_EQ(room(), 1998.0f);
 }
 
 TEST_F(BundleTest, LinkedNoteParametersFollowEachOther)

@@ -1,7 +1,7 @@
 // What hosts send again, and what the editor sends past the host: values a host repeats (the
 // echo of a report, a value it delivers in every block) change nothing, so the saved state
-// always equals what plays; editor edits that come as a message act once, in the next block, or
-// at once while no blocks run, and a message that cannot be taken is refused.
+// always equals what plays; editor edits that come as a message act once, at once, whether blocks
+// run or not, and a message that cannot be taken is refused.
 #include "tests/processor/BundleFixture.h"
 
 #include "processor/EditorEditMessage.h"
@@ -120,6 +120,27 @@ TEST_F(HostRepeats, AValueDeliveredInEveryBlockSoundsAsDeliveredOnce)
     }
 }
 
+// A host's message whose attribute list is missing altogether.
+class MessageWithoutAttributes final : public IMessage
+{
+public:
+    explicit MessageWithoutAttributes(const char* messageId) : id(messageId) {}
+    virtual ~MessageWithoutAttributes() = default;
+    FIDString PLUGIN_API getMessageID() override { return id; }
+    void PLUGIN_API setMessageID(FIDString messageId) override { id = messageId; }
+    IAttributeList* PLUGIN_API getAttributes() override { return nullptr; }
+    tresult PLUGIN_API queryInterface(const TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+private:
+    FIDString id;
+};
+
 // Editor edits as the controller sends them.
 class EditorEdits : public BundleTest
 {
@@ -135,18 +156,17 @@ protected:
     }
 };
 
-TEST_F(EditorEdits, ActOnceInTheNextBlockInTheOrderMade)
+TEST_F(EditorEdits, ActOnceAtOnceInTheOrderMade)
 {
     ASSERT_EQ(sendEdit(NextPreset, 1.0), kResultOk);
     ASSERT_EQ(sendEdit(NextPreset, 1.0), kResultOk);
     ASSERT_EQ(sendEdit(AB, 1.0), kResultOk);
     ASSERT_EQ(sendEdit(LoadPreset, 5.0 / 27.0), kResultOk);
-    EXPECT_FLOAT_EQ(activeValue(LoadPreset), 0.0f) << "nothing before the block";
-    ASSERT_EQ(runBlock(), kResultOk);
     const StateImage image = stateImage();
     EXPECT_FLOAT_EQ(image[LoadPreset], 2.0f / 27.0f) << "set A: two presets on";
     EXPECT_FLOAT_EQ(image[AB], 1.0f);
     EXPECT_FLOAT_EQ(image[LoadPreset + kSetBOffset], 5.0f / 27.0f) << "set B took the menu's preset";
+    ASSERT_EQ(runBlock(), kResultOk);
     ASSERT_EQ(runBlock(), kResultOk);
     EXPECT_EQ(stateImage(), image) << "and nothing more in later blocks";
 }
@@ -156,23 +176,27 @@ TEST_F(EditorEdits, WhileNoBlocksRunTheyActAtOnceAndASaveHasThem)
     instance->stopProcessing();
     ASSERT_EQ(sendEdit(NextPreset, 1.0), kResultOk);
     EXPECT_FLOAT_EQ(activeValue(LoadPreset), 1.0f / 27.0f);
-    // Waiting when blocks stop: taken then.
+    // Active, but the host runs no blocks (Ardour's inactive track).
     ASSERT_TRUE(instance->startProcessing(kSampleRate, kBlockSize));
     ASSERT_EQ(sendEdit(NextPreset, 1.0), kResultOk);
+    EXPECT_FLOAT_EQ(activeValue(LoadPreset), 2.0f / 27.0f);
+    auto reopened = instance->saveState();
     instance->stopProcessing();
     EXPECT_FLOAT_EQ(activeValue(LoadPreset), 2.0f / 27.0f);
+    startInstance();
+    ASSERT_EQ(instance->restoreState(reopened), kResultOk);
+    EXPECT_FLOAT_EQ(activeValue(LoadPreset), 2.0f / 27.0f) << "a reopened project keeps it";
 }
 
-TEST_F(EditorEdits, AFullQueueRefusesAndLosesNothingQueued)
+// However many edits come between two blocks, each acts, and the engine plays the outcome.
+TEST_F(EditorEdits, ManyEditsBetweenTwoBlocksAllAct)
 {
     const float room = activeValue(RoomShape);
-    int accepted = 0;
-    while (sendEdit(NextRoom, 1.0) == kResultOk && accepted < 10000)
-        ++accepted;
-    EXPECT_EQ(accepted, 256);
+    for (int i = 0; i < 300; ++i)
+        ASSERT_EQ(sendEdit(NextRoom, 1.0), kResultOk);
+    EXPECT_NEAR(activeValue(RoomShape), room + 300.0f / 999.0f, 1e-5f);
     ASSERT_EQ(runBlock(), kResultOk);
-    EXPECT_NEAR(activeValue(RoomShape), room + 256.0f / 999.0f, 1e-5f) << "every queued edit acted";
-    EXPECT_EQ(sendEdit(NextRoom, 1.0), kResultOk) << "room again after the block";
+    EXPECT_NEAR(activeValue(RoomShape), room + 300.0f / 999.0f, 1e-5f);
 }
 
 TEST_F(EditorEdits, MalformedOrForeignEditsAreRefused)
@@ -189,10 +213,16 @@ TEST_F(EditorEdits, MalformedOrForeignEditsAreRefused)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(sendEdit(c.id, c.value), kResultFalse);
     }
-    auto bare = owned(new HostMessage());
-    bare->setMessageID(EditorEditMessage::kId);
     FUnknownPtr<IConnectionPoint> point(instance->component());
-    EXPECT_EQ(point->notify(bare), kResultFalse) << "no attributes";
+    for (const char* messageId : {EditorEditMessage::kId, "TextMessage"}) {
+        SCOPED_TRACE(messageId);
+        auto bare = owned(new HostMessage());
+        bare->setMessageID(messageId);
+        EXPECT_EQ(point->notify(bare), kResultFalse) << "no values";
+        MessageWithoutAttributes withoutAttributes(messageId);
+        EXPECT_EQ(point->notify(&withoutAttributes), kResultFalse) << "no attribute list";
+    }
+    EXPECT_EQ(point->notify(nullptr), kResultFalse);
     ASSERT_EQ(runBlock(), kResultOk);
     EXPECT_EQ(stateImage(), before);
 }
