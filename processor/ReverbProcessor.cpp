@@ -156,6 +156,7 @@ tresult PLUGIN_API ReverbProcessor::initialize(FUnknown* context)
         const tresult result = AudioEffect::initialize(context);
         if (result != kResultOk)
             return result;
+        initializingThread = std::this_thread::get_id();
         if (audioInputs.empty())
             addAudioInput(STR16("Stereo In"), SpeakerArr::kStereo, kMain, BusInfo::kDefaultActive);
         if (audioOutputs.empty())
@@ -251,8 +252,16 @@ tresult PLUGIN_API ReverbProcessor::setActive(TBool state)
 {
     logCallThread("setActive");
     return guarded([&]() -> tresult {
+        // Ardour also deactivates and activates again on its audio thread (a track that comes
+        // back). Opening or closing the exchange queue there would send messages to the
+        // controller and change timers of the host's run loop from that thread: the queue stays
+        // as it is, and blocks go on using it. (A host that runs blocks on the thread that
+        // initialised the processor uses one thread for all.)
+        const std::thread::id caller = std::this_thread::get_id();
+        const bool onAudioThread =
+            caller == lastBlockThread.load(std::memory_order_relaxed) && caller != initializingThread;
         if (state) {
-            if (dataExchange && !exchangeActivated) {
+            if (dataExchange && !exchangeActivated && !onAudioThread) {
                 dataExchange->onActivate(processSetup);
                 exchangeActivated = true;
             }
@@ -261,9 +270,10 @@ tresult PLUGIN_API ReverbProcessor::setActive(TBool state)
         } else {
             processingActive.store(false);
             detachExchangeFromAudio();
-            if (dataExchange && exchangeActivated)
+            if (dataExchange && exchangeActivated && !onAudioThread) {
                 dataExchange->onDeactivate();
-            exchangeActivated = false;
+                exchangeActivated = false;
+            }
         }
         return AudioEffect::setActive(state);
     });
@@ -505,6 +515,7 @@ tresult PLUGIN_API ReverbProcessor::process(ProcessData& data)
         if (data.symbolicSampleSize != kSample32)
             return kResultFalse;
         const int32 numSamples = std::max(data.numSamples, 0);
+        lastBlockThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
         // A set-up call holds the engine (a host that sets up while it processes): silence.
         if (!engineClaim.tryTakeForBlock()) {
             silenceOutputs(data);

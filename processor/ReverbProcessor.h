@@ -25,6 +25,7 @@
 #include "public.sdk/source/vst/vstaudioeffect.h"
 
 #include <atomic>
+#include <thread>
 
 namespace Steinberg::Vst {
 
@@ -108,6 +109,8 @@ private:
     bool exchangeActivated = false;  // the handler's queue is open
     std::atomic<DataExchangeHandler*> audioExchange{nullptr};
     std::atomic<bool> audioUsesExchange{false};
+    std::atomic<std::thread::id> lastBlockThread{};  // the thread that ran the last block
+    std::thread::id initializingThread{};              // the host's main thread, as a rule
 
     int32 inputChannelCount = 0;
     int32 outputChannelCount = 0;

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -132,6 +133,32 @@ TEST_F(ProcessorExchange, TerminateClosesTheQueue)
     ASSERT_EQ(plugin.component->terminate(), kResultOk);
     EXPECT_EQ(exchange().closed, 1);
     EXPECT_EQ(exchange().usedAfterClose, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Ardour deactivates and activates again on its audio thread when a track comes back: the
+// exchange queue stays open (no messages or timers from that thread) and blocks go on using it;
+// the main thread still closes it.
+TEST_F(ProcessorExchange, DeactivatingOnTheAudioThreadLeavesTheQueueOpen)
+{
+    std::thread audio([&] {
+        runNoise(100);
+        EXPECT_EQ(plugin.component->setActive(false), kResultOk);
+        EXPECT_EQ(plugin.component->setActive(true), kResultOk);
+        const int sentBefore = exchange().sent;
+        runNoise(100);
+        EXPECT_GT(exchange().sent, sentBefore) << "blocks still publish";
+    });
+    audio.join();
+    EXPECT_EQ(exchange().opened, 1);
+    EXPECT_EQ(exchange().closed, 0);
+    EXPECT_EQ(exchange().usedAfterClose, 0);
+
+    EXPECT_EQ(plugin.component->setActive(false), kResultOk);
+    EXPECT_EQ(exchange().closed, 1);
 }
 
 }  // namespace
