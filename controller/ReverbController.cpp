@@ -249,7 +249,8 @@ tresult ReverbController::endEdit(ParamID id) {
 
 // Hosts that list every parameter keep their own copy of the values; the parameters the host
 // is only shown are never sent as edits (a host that re-sends them would undo the editor's next
-// edit), so the host is asked to re-read every value instead. Hosts send none of them back.
+// edit), so the host is asked to re-read every value instead. What a host sends back after a
+// re-read (Ardour: values its single-precision copy cannot hold) equals what plays.
 void ReverbController::tellHostOfShownValues() {
     if (!shownValuesChanged) return;
     shownValuesChanged = false;

@@ -24,8 +24,8 @@ public:
     {
         if (id < FreezeOff || id > Paste)
             return;
-        uint8_t& count = commandCounts[static_cast<size_t>(id - FreezeOff)];
-        if (count < UINT8_MAX)
+        uint32_t& count = commandCounts[static_cast<size_t>(id - FreezeOff)];
+        if (count < UINT32_MAX)
             ++count;
     }
 
@@ -39,7 +39,7 @@ public:
             if (mask & (uint64_t{1} << id))
                 takeValue(id, values[static_cast<size_t>(id)]);
         for (int32_t id = FreezeOff; id <= Paste; ++id) {
-            uint8_t& count = commandCounts[static_cast<size_t>(id - FreezeOff)];
+            uint32_t& count = commandCounts[static_cast<size_t>(id - FreezeOff)];
             for (; count > 0; --count)
                 runCommand(id);
         }
@@ -49,7 +49,7 @@ private:
     static constexpr int32_t kCommandCount = Paste - FreezeOff + 1;
     std::array<float, kValueSlotCount> values{};
     uint64_t valueMask = 0;
-    std::array<uint8_t, kCommandCount> commandCounts{};
+    std::array<uint32_t, kCommandCount> commandCounts{};
 };
 
 }  // namespace Steinberg::Vst

@@ -2,8 +2,9 @@
 // Something that the audio thread and the host's other threads must never work on at once (the
 // parameter state, the engine). The audio thread only tries to take it for a block and never
 // waits: when another thread holds it, the block does without it. Any other thread waits until
-// the block in progress ends; while one waits, new blocks leave the claim alone, so it is
-// taken within one block however busy the audio thread is.
+// the block in progress ends; while one waits, the next block leaves the claim alone, so it is
+// taken within a block or two however busy the audio thread is. The block after one that went
+// without tries again even then, so neither side can keep the other out.
 
 #include <atomic>
 #include <cstdint>
@@ -17,10 +18,14 @@ public:
     /** The audio thread, at a block's start: true when the block holds the claim. */
     bool tryTakeForBlock() noexcept
     {
-        if (waiting.load(std::memory_order_acquire) != 0)
+        if (!lastBlockWentWithout && waiting.load(std::memory_order_acquire) != 0) {
+            lastBlockWentWithout = true;
             return false;
+        }
         uint32_t expected = kFree;
-        return holder.compare_exchange_strong(expected, kHeld, std::memory_order_acquire, std::memory_order_relaxed);
+        lastBlockWentWithout =
+            !holder.compare_exchange_strong(expected, kHeld, std::memory_order_acquire, std::memory_order_relaxed);
+        return !lastBlockWentWithout;
     }
 
     /** Any other thread: waits for the block in progress (or another waiting thread) to finish. */
@@ -56,6 +61,7 @@ private:
     static constexpr uint32_t kHeld = 1;
     std::atomic<uint32_t> holder{kFree};
     std::atomic<uint32_t> waiting{0};
+    bool lastBlockWentWithout = false;  // the audio thread's own
 };
 
 }  // namespace Steinberg::Vst
