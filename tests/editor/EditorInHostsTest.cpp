@@ -6,16 +6,12 @@
 // change by a host, and stay so while blocks go on; the host's own copy of the values must
 // follow what the editor and the processor change.
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/editor/HostModeSupport.h"
 
 #include "processor/ParameterIds.h"
 #include "processor/StateImage.h"
-#include "processor/StateStream.h"
-#include "tests/host/ImpulseResponse.h"
-#include "tests/host/PluginInstance.h"
 #include "ui/lib/controls/coptionmenu.h"
 #include "ui/lib/platform/common/genericoptionmenu.h"
-
-#include "public.sdk/source/common/memorystream.h"
 
 #include <gtest/gtest.h>
 
@@ -26,34 +22,17 @@
 #include <string>
 #include <vector>
 
-extern "C" Steinberg::IPluginFactory* PLUGIN_API GetPluginFactory();
-
 namespace {
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 using namespace vst3host;
-
-constexpr int32 kBlockSize = 256;
-constexpr double kSampleRate = 48000.0;
-constexpr int kSettleBlocks = 40;      // 0.2 s: meter blocks come back and are mirrored
-constexpr int kResponseBlocks = 188;   // 1 s of response to an impulse
-constexpr int kResponseWindows = 8;    // compared as the level of each eighth of it
-constexpr double kLevelToleranceDb = 0.5;
+using namespace host_modes;
 
 struct HostChange {
     ParamID id;
     double value;
 };
-
-StateImage stateOf(PluginInstance& instance) {
-    MemoryStream stream;
-    StateImage image{};
-    EXPECT_EQ(instance.component()->getState(&stream), kResultOk);
-    stream.seek(0, IBStream::kIBSeekSet, nullptr);
-    EXPECT_TRUE(readStateStream(&stream, image));
-    return image;
-}
 
 
 struct Case {
@@ -116,43 +95,10 @@ const std::vector<Case>& cases() {
     return table;
 }
 
-struct HostMode {
-    const char* name;
-    HostKind kind;
-};
-
-void PrintTo(const HostMode& mode, std::ostream* out) { *out << mode.name; }
-
 // The plug-in linked into this test, in a host of one kind with its editor open, and a second
 // instance in a forwarding host as the reference.
-class InHost : public ::testing::Test {
+class InHost : public ::testing::Test, protected HostedPair {
 protected:
-    void open(HostKind kind) {
-        module = BundleModule::inProcess(GetPluginFactory(), "in process");
-        ASSERT_TRUE(module);
-        instance = makeInstance(kind, userHost);
-        reference = makeInstance(HostKind::Forwarding, referenceHost);
-        ASSERT_TRUE(instance && reference);
-        controller = dynamic_cast<MyCompanyName::ReverbController*>(instance->controller());
-        ASSERT_NE(controller, nullptr);
-        editor = std::make_unique<editor_test::EditorHarness>(*controller);
-        ASSERT_NE(editor->editor, nullptr);
-    }
-
-    void TearDown() override {
-        editor.reset();
-        instance.reset();
-        reference.reset();
-    }
-
-    std::unique_ptr<PluginInstance> makeInstance(HostKind kind, IPtr<HostContext>& host) {
-        host = owned(new HostContext());
-        std::string error;
-        auto made = PluginInstance::createProcessingStereo(*module, *host, kSampleRate, kBlockSize, error, kind);
-        EXPECT_TRUE(made) << error;
-        return made;
-    }
-
     // Silent blocks with the host's run loop and the editor's timers going on, as in a DAW.
     void settle(PluginInstance& which, HostContext& host, int blocks = kSettleBlocks) {
         for (int block = 0; block < blocks; ++block) {
@@ -173,11 +119,6 @@ protected:
         }
     }
 
-    std::unique_ptr<BundleModule> module;
-    IPtr<HostContext> userHost, referenceHost;
-    std::unique_ptr<PluginInstance> instance, reference;
-    MyCompanyName::ReverbController* controller = nullptr;
-    std::unique_ptr<editor_test::EditorHarness> editor;
 };
 
 class EditorInHost : public InHost, public ::testing::WithParamInterface<std::tuple<HostMode, Case>> {
@@ -207,10 +148,7 @@ TEST_P(EditorInHost, TheProcessorPlaysOneDeliveryOfTheChange) {
     EXPECT_NE(after, before) << "the change reached the processor";
     EXPECT_EQ(after, stateOf(*reference)) << "exactly one delivery's worth";
 
-    const auto played = impulseResponseLevels(*instance, kResponseBlocks, kBlockSize, kResponseWindows);
-    const auto expected = impulseResponseLevels(*reference, kResponseBlocks, kBlockSize, kResponseWindows);
-    for (int w = 0; w < kResponseWindows; ++w)
-        EXPECT_NEAR(played[w], expected[w], kLevelToleranceDb) << "window " << w;
+    expectSoundsAlike(*instance, *reference);
 
     // The editor shows what plays: every parameter the controller has equals the state's value.
     const int setOffset = selectsSetB(after[AB]) ? kSetBOffset : 0;
@@ -222,9 +160,6 @@ TEST_P(EditorInHost, TheProcessorPlaysOneDeliveryOfTheChange) {
             << "id " << id;
     }
 }
-
-const HostMode kHostModes[] = {
-    {"Forwarding", HostKind::Forwarding}, {"Ardour", HostKind::Ardour}, {"Resending", HostKind::Resending}};
 
 INSTANTIATE_TEST_SUITE_P(Controls, EditorInHost,
                          ::testing::Combine(::testing::ValuesIn(kHostModes), ::testing::ValuesIn(cases())),
@@ -323,10 +258,7 @@ TEST_P(HostCopy, FollowsTheEditorsAndTheProcessorsOwnChanges) {
     expectCopyFollows("all steps");
 
     EXPECT_EQ(stateOf(*instance), stateOf(*reference)) << "exactly one delivery's worth of each change";
-    const auto played = impulseResponseLevels(*instance, kResponseBlocks, kBlockSize, kResponseWindows);
-    const auto expected = impulseResponseLevels(*reference, kResponseBlocks, kBlockSize, kResponseWindows);
-    for (int w = 0; w < kResponseWindows; ++w)
-        EXPECT_NEAR(played[w], expected[w], kLevelToleranceDb) << "window " << w;
+    expectSoundsAlike(*instance, *reference);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, HostCopy, ::testing::ValuesIn(kHostModes),
@@ -364,7 +296,7 @@ TEST_P(NoBlocks, AnEditorChangeIsTakenSavedAndShownAtOnce) {
     // Reopened: a new instance restored from the save holds the preset.
     const SavedState saved = instance->saveState();
     IPtr<HostContext> reopenedHost;
-    auto reopened = makeInstance(GetParam().kind, reopenedHost);
+    auto reopened = makeInstance(*module, GetParam().kind, reopenedHost);
     ASSERT_TRUE(reopened);
     ASSERT_EQ(reopened->restoreState(saved), kResultOk);
     EXPECT_EQ(stateOf(*reopened), state);
@@ -376,10 +308,7 @@ TEST_P(NoBlocks, AnEditorChangeIsTakenSavedAndShownAtOnce) {
     settle(*instance, *userHost);
     settle(*reference, *referenceHost);
     EXPECT_EQ(stateOf(*instance), stateOf(*reference));
-    const auto played = impulseResponseLevels(*instance, kResponseBlocks, kBlockSize, kResponseWindows);
-    const auto expected = impulseResponseLevels(*reference, kResponseBlocks, kBlockSize, kResponseWindows);
-    for (int w = 0; w < kResponseWindows; ++w)
-        EXPECT_NEAR(played[w], expected[w], kLevelToleranceDb) << "window " << w;
+    expectSoundsAlike(*instance, *reference);
 }
 
 const NoBlocksCase kNoBlocksCases[] = {

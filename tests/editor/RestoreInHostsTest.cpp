@@ -4,14 +4,10 @@
 // processor's own changes) and closed (blocks run, the run loop never turns). The host's change
 // must be played and saved as it is by a fresh instance that had the final values delivered.
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/editor/HostModeSupport.h"
 
 #include "processor/ParameterIds.h"
 #include "processor/StateImage.h"
-#include "processor/StateStream.h"
-#include "tests/host/ImpulseResponse.h"
-#include "tests/host/PluginInstance.h"
-
-#include "public.sdk/source/common/memorystream.h"
 
 #include <gtest/gtest.h>
 
@@ -20,39 +16,16 @@
 #include <tuple>
 #include <vector>
 
-extern "C" Steinberg::IPluginFactory* PLUGIN_API GetPluginFactory();
-
 namespace {
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 using namespace vst3host;
+using namespace host_modes;
 
-constexpr int32 kBlockSize = 256;
-constexpr double kSampleRate = 48000.0;
-constexpr int kSettleBlocks = 40;    // 0.2 s: meter blocks come back and are mirrored
-constexpr int kResponseBlocks = 188; // 1 s of response to an impulse
-constexpr int kResponseWindows = 8;
-constexpr double kLevelToleranceDb = 0.5;
 constexpr double kDecayDefault = 0.375; // 1 s on the 0.125..32 s logarithmic law
 constexpr double kSetDecay = 0.7;
 constexpr double kSetWetness = 0.33;
-
-struct HostMode {
-    const char* name;
-    HostKind kind;
-};
-
-void PrintTo(const HostMode& mode, std::ostream* out) { *out << mode.name; }
-
-StateImage stateOf(PluginInstance& instance) {
-    MemoryStream stream;
-    StateImage image{};
-    EXPECT_EQ(instance.component()->getState(&stream), kResultOk);
-    stream.seek(0, IBStream::kIBSeekSet, nullptr);
-    EXPECT_TRUE(readStateStream(&stream, image));
-    return image;
-}
 
 // The entry of the state that holds the active set's value of `id`.
 float activeValue(const StateImage& state, ParamID id) {
@@ -60,37 +33,12 @@ float activeValue(const StateImage& state, ParamID id) {
     return state[static_cast<int>(id) + offset];
 }
 
-class RestoreInHost : public ::testing::TestWithParam<std::tuple<HostMode, bool>> {
+class RestoreInHost : public ::testing::TestWithParam<std::tuple<HostMode, bool>>, protected HostedPair {
 protected:
-    void SetUp() override {
-        module = BundleModule::inProcess(GetPluginFactory(), "in process");
-        ASSERT_TRUE(module);
-        instance = makeInstance(std::get<0>(GetParam()).kind, userHost);
-        reference = makeInstance(HostKind::Forwarding, referenceHost);
-        ASSERT_TRUE(instance && reference);
-        if (mirrorRuns()) {
-            auto* controller = dynamic_cast<MyCompanyName::ReverbController*>(instance->controller());
-            ASSERT_NE(controller, nullptr);
-            editor = std::make_unique<editor_test::EditorHarness>(*controller);
-            ASSERT_NE(editor->editor, nullptr);
-        }
-    }
-
-    void TearDown() override {
-        editor.reset();
-        instance.reset();
-        reference.reset();
-    }
+    // The window open: the editor exists and its timers and the host's run loop turn.
+    void SetUp() override { open(std::get<0>(GetParam()).kind, mirrorRuns()); }
 
     bool mirrorRuns() const { return std::get<1>(GetParam()); }
-
-    std::unique_ptr<PluginInstance> makeInstance(HostKind kind, IPtr<HostContext>& host) {
-        host = owned(new HostContext());
-        std::string error;
-        auto made = PluginInstance::createProcessingStereo(*module, *host, kSampleRate, kBlockSize, error, kind);
-        EXPECT_TRUE(made) << error;
-        return made;
-    }
 
     // Silent blocks of the instance under test; with its window open the host's run loop and
     // the editor's timers go on between them.
@@ -124,7 +72,7 @@ protected:
     // A state saved by another instance that had `values` delivered.
     SavedState stateWith(const std::vector<std::pair<ParamID, double>>& values) {
         IPtr<HostContext> host;
-        auto other = makeInstance(HostKind::Forwarding, host);
+        auto other = makeInstance(*module, HostKind::Forwarding, host);
         for (const auto& [id, value] : values)
             other->hostSets(id, value);
         EXPECT_EQ(other->process(kBlockSize), kResultOk);
@@ -136,17 +84,9 @@ protected:
         const StateImage state = stateOf(*instance);
         EXPECT_FLOAT_EQ(activeValue(state, id), static_cast<float>(value)) << "the saved value of id " << id;
         EXPECT_FLOAT_EQ(activeValue(stateOf(*reference), id), static_cast<float>(value));
-        const auto played = impulseResponseLevels(*instance, kResponseBlocks, kBlockSize, kResponseWindows);
-        const auto expected = impulseResponseLevels(*reference, kResponseBlocks, kBlockSize, kResponseWindows);
-        ASSERT_EQ(played.size(), expected.size());
-        for (int w = 0; w < kResponseWindows; ++w)
-            EXPECT_NEAR(played[w], expected[w], kLevelToleranceDb) << "window " << w;
+        expectSoundsAlike(*instance, *reference);
     }
 
-    std::unique_ptr<BundleModule> module;
-    IPtr<HostContext> userHost, referenceHost;
-    std::unique_ptr<PluginInstance> instance, reference;
-    std::unique_ptr<editor_test::EditorHarness> editor;
 };
 
 // The value set again is the one the state held before the restore replaced it.
@@ -193,9 +133,6 @@ TEST_P(RestoreInHost, ASetAfterARestoreThatSwitchedSetsGoesToTheRestoredSet) {
     referenceGets({{AcoustWetness, kSetWetness}});
     expectPlaysAsReference(AcoustWetness, kSetWetness);
 }
-
-const HostMode kHostModes[] = {
-    {"Forwarding", HostKind::Forwarding}, {"Ardour", HostKind::Ardour}, {"Resending", HostKind::Resending}};
 
 INSTANTIATE_TEST_SUITE_P(Hosts, RestoreInHost,
                          ::testing::Combine(::testing::ValuesIn(kHostModes), ::testing::Bool()),
