@@ -25,6 +25,8 @@ public:
     template <typename Restart, typename Apply>
     void takeAll(Restart&& restartEngine, Apply&& applyParameter) noexcept
     {
+        if (empty())
+            return;
         const bool wholeRestart = restart;
         const uint64_t mask = parameterMask;
         restart = false;

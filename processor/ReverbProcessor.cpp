@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <thread>
 
 namespace Steinberg::Vst {
@@ -517,25 +518,16 @@ tresult PLUGIN_API ReverbProcessor::process(ProcessData& data)
         const int32 numSamples = std::max(data.numSamples, 0);
         lastBlockThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
         // A set-up call holds the engine (a host that sets up while it processes): silence.
-        if (!engineClaim.tryTakeForBlock()) {
+        const WorkClaim::HeldForBlock engineHold(engineClaim);
+        if (!engineHold) {
             silenceOutputs(data);
             return kResultOk;
         }
-        const bool stateHeld = stateClaim.tryTakeForBlock();
-        struct Release {
-            ReverbProcessor& self;
-            bool state;
-            ~Release()
-            {
-                if (state) {
-                    self.engineHeld = false;
-                    self.stateClaim.release();
-                }
-                self.engineClaim.release();
-            }
-        } release{*this, stateHeld};
+        const WorkClaim::HeldForBlock stateHold(stateClaim);
+        const bool stateHeld = static_cast<bool>(stateHold);
+        std::optional<EngineUse> engineUse;
         if (stateHeld) {
-            engineHeld = true;
+            engineUse.emplace(engineHeld);
             catchUpEngine();
             hostBacklog.replay([this](int32 id, float value) noexcept { applyHostValue(id, value); },
                                [this, numSamples](int32 id) noexcept { runCommand(id, numSamples); });

@@ -56,6 +56,25 @@ public:
         WorkClaim& claim;
     };
 
+    /** Holds a claim for one block, if the block could take it. */
+    class HeldForBlock
+    {
+    public:
+        explicit HeldForBlock(WorkClaim& held) noexcept : claim(held), taken(held.tryTakeForBlock()) {}
+        ~HeldForBlock()
+        {
+            if (taken)
+                claim.release();
+        }
+        HeldForBlock(const HeldForBlock&) = delete;
+        HeldForBlock& operator=(const HeldForBlock&) = delete;
+        explicit operator bool() const noexcept { return taken; }
+
+    private:
+        WorkClaim& claim;
+        const bool taken;
+    };
+
 private:
     static constexpr uint32_t kFree = 0;
     static constexpr uint32_t kHeld = 1;

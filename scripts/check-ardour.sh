@@ -365,11 +365,12 @@ python3 -c "import sys; sys.exit(0 if float('$room') > 0.61 and float('$bypass')
 before="$decay $wetness $room"
 preset="0.625000 0.900000 1.000000"
 failed=""
-expect() {  # step, expected "decay wetness room"
+# After a save, the saved values named must be the ones expected: expect step "names" "values"
+expect() {
   save
-  echo "saved after $1: Decay $decay, Wetness $wetness, Room Size $room (expected $2)"
-  set -- "$1" $2
-  near "$decay" "$2" && near "$wetness" "$3" && near "$room" "$4" || failed="$failed, $1"
+  got=$(for name in $2; do eval "printf '%s ' \"\$$name\""; done)
+  echo "saved after $1: $2 = $got(expected $3)"
+  matches "$got" "$3" || failed="$failed, $1"
 }
 xdotool mousemove $((ex + 163)) $((ey + 55)) click 1     # the preset menu (at "Default")
 sleep 1
@@ -379,38 +380,32 @@ shot "$scratch/menu.xwd"
 python3 "$scratch/xwd.py" png "$scratch/menu.xwd" ardour-presets.png "$X" "$Y" "$WIDTH" "$HEIGHT"
 xdotool mousemove $((ex + 163)) $((ey + 4 + 4 + 3 * 18 + 9)) click 1
 sleep 2
-expect "choosing Wet Hall" "$preset"
+expect "choosing Wet Hall" "decay wetness room" "$preset"
 xdotool mousemove $((ex + 388)) $((ey + 15)) click 1     # Undo
 sleep 2
-expect "Undo" "$before"
+expect "Undo" "decay wetness room" "$before"
 xdotool mousemove $((ex + 413)) $((ey + 15)) click 1     # Redo
 sleep 2
-expect "Redo" "$preset"
+expect "Redo" "decay wetness room" "$preset"
 
 # The preset arrows, the A/B switch and the copy button. Preset 4 is "Dry Hall"; set B still holds
 # the defaults (Decay 1 s = 0.375, Wetness 15 %); copying A to B switches to B.
-expect_set() {  # step, expected "A/B selector, Load Preset, Decay"
-  save
-  echo "saved after $1: A/B $ab, Load Preset $loaded, Decay $decay (expected $2)"
-  set -- "$1" $2
-  near "$ab" "$2" && near "$loaded" "$3" && near "$decay" "$4" || failed="$failed, $1"
-}
 xdotool mousemove $((ex + 266)) $((ey + 55)) click 1     # Next Preset
 sleep 2
 dry_hall=$(python3 -c "print('%.6f' % (4 / 27))")
 save
 dry_decay=$decay
-expect_set "Next Preset" "0 $dry_hall $dry_decay"
+expect "Next Preset" "ab loaded decay" "0 $dry_hall $dry_decay"
 near "$dry_decay" 0.625 && failed="$failed, Next Preset (Decay still Wet Hall's)"
 xdotool mousemove $((ex + 488)) $((ey + 15)) click 1     # B
 sleep 2
-expect_set "B" "1 0 0.375"
+expect "B" "ab loaded decay" "1 0 0.375"
 xdotool mousemove $((ex + 438)) $((ey + 15)) click 1     # A
 sleep 2
-expect_set "A" "0 $dry_hall $dry_decay"
+expect "A" "ab loaded decay" "0 $dry_hall $dry_decay"
 xdotool mousemove $((ex + 463)) $((ey + 15)) click 1     # copy A to B
 sleep 2
-expect_set "copy to B" "1 $dry_hall $dry_decay"
+expect "copy to B" "ab loaded decay" "1 $dry_hall $dry_decay"
 
 # The track made inactive (its mixer strip's name button, "Active"): Ardour 7.3 keeps the plug-in
 # active there and runs no block. "Wet Hall" chosen in the editor then must be in the saved session,
@@ -433,9 +428,7 @@ shot "$scratch/inactive.xwd"
 python3 "$scratch/xwd.py" png "$scratch/inactive.xwd" ardour-inactive.png 0 0 1600 1000
 echo "screenshot with the track inactive: $(pwd)/ardour-inactive.png"
 wet_hall="$preset $(python3 -c "print('%.6f' % (3 / 27))")"
-save
-echo "saved on the inactive track: Decay $decay, Wetness $wetness, Room Size $room, Load Preset $loaded (expected $wet_hall)"
-matches "$decay $wetness $room $loaded" "$wet_hall" || failed="$failed, Wet Hall on the inactive track"
+expect "Wet Hall on the inactive track" "decay wetness room loaded" "$wet_hall"
 xdotool key --window "$main" ctrl+q
 for i in $(seq 60); do kill -0 "$ardour_pid" 2>/dev/null || break; sleep 0.5; done
 kill "$ardour_pid" 2>/dev/null && echo "Ardour did not quit: stopped"
