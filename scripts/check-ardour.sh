@@ -19,7 +19,9 @@
 # found in the session. Last the track is made inactive from its mixer strip (Ardour then runs no
 # block), "Wet Hall" chosen in the editor and saved, Ardour quit and the session reopened headless:
 # the preset must be in both saved states and in the values Ardour reads (ardour-inactive.png shows
-# the screen). Positions assume Ardour 7.3's default layout on a 1600 x 1000 screen.
+# the screen). Reopened in Ardour's window, the next-preset arrow on the still inactive track, then
+# the previous-preset arrow on the track made active again while the transport plays, must each be
+# saved (ardour-reopened.png). Positions assume Ardour 7.3's default layout on a 1600 x 1000 screen.
 # A thread-logging build (cmake -DHALLMERE_LOG_CALL_THREADS=ON) gets, at the end, a summary of the
 # threads each processor call came on: in the scanner, the headless sessions and Ardour's window.
 #
@@ -453,6 +455,56 @@ matches "$reopened" "$preset" || failed="$failed, Wet Hall's values in Ardour af
 eval "$(saved_state)"
 echo "saved after reopening: Decay $decay, Wetness $wetness, Room Size $room, Load Preset $loaded (expected $wet_hall)"
 matches "$decay $wetness $room $loaded" "$wet_hall" || failed="$failed, Wet Hall in the state saved after reopening"
+
+
+# Reopened in Ardour's window, still inactive: the plug-in's window (Ardour opens it again) shows
+# Wet Hall, and the next-preset arrow acts and is saved. Then the track is made active again
+# (an inactive track's menu starts with "Active"), the transport plays, and the previous-preset
+# arrow acts and is saved.
+ardour "$scratch/session/check.ardour" >"$scratch/ardour-reopened.log" 2>&1 &
+ardour_pid=$!
+main=$(wait_window "check - Ardour" 60) || { echo "WINDOW CHECK FAILED: Ardour did not reopen the session" >&2; exit 1; }
+sleep 3
+plugin=$(wait_window "Reverb: Hallmere 2 NUVO" 10) || {
+  xdotool key --window "$main" alt+m; sleep 2; xdotool mousemove 334 206 click --repeat 2 --delay 80 1; }
+plugin=$(wait_window "Reverb: Hallmere 2 NUVO" 20) || {
+  echo "WINDOW CHECK FAILED: the plug-in's window did not open after reopening" >&2; exit 1; }
+sleep 2
+xdotool windowmove "$plugin" 700 300
+xdotool windowactivate --sync "$plugin" 2>/dev/null || xdotool windowraise "$plugin"
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$plugin")"
+ex=$X; ey=$((Y + HEIGHT - 475))
+shot "$scratch/reopened.xwd"
+python3 "$scratch/xwd.py" png "$scratch/reopened.xwd" ardour-reopened.png 0 0 1600 1000
+echo "screenshot after reopening: $(pwd)/ardour-reopened.png"
+xdotool mousemove $((ex + 266)) $((ey + 55)) click 1     # Next Preset: Dry Hall
+sleep 2
+expect "Next Preset on the reopened inactive track" "loaded" "$dry_hall"
+xdotool windowactivate --sync "$main" 2>/dev/null || true
+sleep 1
+xdotool mousemove 331 139 click 1                        # the strip's name button
+sleep 1
+xdotool mousemove 320 159 click 1                        # "Active"
+sleep 2
+xdotool windowactivate --sync "$plugin" 2>/dev/null || xdotool windowraise "$plugin"
+xdotool key --window "$main" space                       # the transport plays
+sleep 2
+xdotool mousemove $((ex + 241)) $((ey + 55)) click 1     # Previous Preset: Wet Hall
+sleep 2
+xdotool key --window "$main" space
+expect "Previous Preset on the track made active again" "decay wetness room loaded" "$wet_hall"
+xdotool key --window "$main" ctrl+q
+for i in $(seq 60); do kill -0 "$ardour_pid" 2>/dev/null || break; sleep 0.5; done
+kill "$ardour_pid" 2>/dev/null && echo "Ardour did not quit: stopped"
+ardour_pid=""
+cat >"$scratch/session-active.lua" <<EOF
+assert(Session:route_by_name("Reverb"):active(), "the strip's menu did not make the track active")
+close_session()
+print("ACTIVE CHECK DONE")
+EOF
+headless session-active
+grep -q "ACTIVE CHECK DONE" "$scratch/session-active.log" || failed="$failed, the track made active again"
 
 [ -z "$failed" ] || { echo "WINDOW CHECK FAILED: the saved session lacks the editor's edit after ${failed#, }" >&2; exit 1; }
 echo "ARDOUR WINDOW CHECK PASSED"
