@@ -306,6 +306,28 @@ wait_window() {  # name, seconds
   return 1
 }
 shot() { xwd -root -silent >"$1"; }
+# The screen, or a box of it (x y w h), kept as a PNG in the current folder: keep file what [box]
+keep() {
+  shot "$scratch/kept.xwd"
+  python3 "$scratch/xwd.py" png "$scratch/kept.xwd" "$1" ${3:-0 0 1600 1000}
+  echo "screenshot $2: $(pwd)/$1"
+}
+# Where the editor is: it fills the bottom of Ardour's plug-in window (ex, ey), optionally after
+# the window moved off the mixer strip and came to the front.
+find_editor() {
+  [ "${1:-}" = moved ] && { xdotool windowmove "$plugin" 700 300
+    xdotool windowactivate --sync "$plugin" 2>/dev/null || xdotool windowraise "$plugin"; sleep 1; }
+  eval "$(xdotool getwindowgeometry --shell "$plugin")"
+  ex=$X; ey=$((Y + HEIGHT - 475))
+}
+# A click at a point of the editor (x y from its top left), then blocks run.
+click_editor() { xdotool mousemove $((ex + $1)) $((ey + $2)) click 1; sleep 2; }
+quit_ardour() {
+  xdotool key --window "$main" ctrl+q
+  for i in $(seq 60); do kill -0 "$ardour_pid" 2>/dev/null || break; sleep 0.5; done
+  kill "$ardour_pid" 2>/dev/null && echo "Ardour did not quit: stopped"
+  ardour_pid=""
+}
 # Pixels that differ between two screenshots inside a box (x y w h), and an xwd file as PNG.
 cat >"$scratch/xwd.py" <<'EOF'
 import struct, sys, zlib
@@ -338,19 +360,15 @@ xdotool mousemove 334 206 click --repeat 2 --delay 80 1   # the plug-in in the s
 plugin=$(wait_window "Reverb: Hallmere 2 NUVO" 20) || {
   echo "WINDOW CHECK FAILED: the plug-in's window did not open" >&2; exit 1; }
 sleep 2
-eval "$(xdotool getwindowgeometry --shell "$plugin")"
-ex=$X; ey=$((Y + HEIGHT - 475))   # the editor fills the bottom of Ardour's plug-in window
-shot "$scratch/open.xwd"
-python3 "$scratch/xwd.py" png "$scratch/open.xwd" ardour-window.png "$X" "$Y" "$WIDTH" "$HEIGHT"
-echo "screenshot of the plug-in's window: $(pwd)/ardour-window.png"
+find_editor
+keep ardour-window.png "of the plug-in's window" "$X $Y $WIDTH $HEIGHT"
 
 xdotool key --window "$main" space          # the transport plays
 sleep 2
 shot "$scratch/playing1.xwd"
 xdotool mousemove $((ex + 388)) $((ey + 256)) click 4 click 4 click 4   # Room Size knob, wheel up
 sleep 1
-xdotool mousemove $((ex + 170)) $((ey + 15)) click 1                    # Bypass
-sleep 2
+click_editor 170 15  # Bypass
 shot "$scratch/playing2.xwd"
 meters_in=$(python3 "$scratch/xwd.py" diff "$scratch/playing1.xwd" "$scratch/playing2.xwd" "$ex" $((ey + 30)) 32 445)
 meters_out=$(python3 "$scratch/xwd.py" diff "$scratch/playing1.xwd" "$scratch/playing2.xwd" $((ex + 532)) $((ey + 30)) 32 445)
@@ -378,45 +396,34 @@ xdotool mousemove $((ex + 163)) $((ey + 55)) click 1     # the preset menu (at "
 sleep 1
 # The list opens with its current entry over the menu; 28 entries of 18 pixels do not fit the
 # window, so it starts at the window's top (4 pixels and 4 of padding): entry 3 is "Wet Hall".
-shot "$scratch/menu.xwd"
-python3 "$scratch/xwd.py" png "$scratch/menu.xwd" ardour-presets.png "$X" "$Y" "$WIDTH" "$HEIGHT"
-xdotool mousemove $((ex + 163)) $((ey + 4 + 4 + 3 * 18 + 9)) click 1
-sleep 2
+keep ardour-presets.png "of the open preset menu" "$X $Y $WIDTH $HEIGHT"
+click_editor 163 "4 + 4 + 3 * 18 + 9"
 expect "choosing Wet Hall" "decay wetness room" "$preset"
-xdotool mousemove $((ex + 388)) $((ey + 15)) click 1     # Undo
-sleep 2
+click_editor 388 15  # Undo
 expect "Undo" "decay wetness room" "$before"
-xdotool mousemove $((ex + 413)) $((ey + 15)) click 1     # Redo
-sleep 2
+click_editor 413 15  # Redo
 expect "Redo" "decay wetness room" "$preset"
 
 # The preset arrows, the A/B switch and the copy button. Preset 4 is "Dry Hall"; set B still holds
 # the defaults (Decay 1 s = 0.375, Wetness 15 %); copying A to B switches to B.
-xdotool mousemove $((ex + 266)) $((ey + 55)) click 1     # Next Preset
-sleep 2
+click_editor 266 55  # Next Preset
 dry_hall=$(python3 -c "print('%.6f' % (4 / 27))")
 save
 dry_decay=$decay
 expect "Next Preset" "ab loaded decay" "0 $dry_hall $dry_decay"
 near "$dry_decay" 0.625 && failed="$failed, Next Preset (Decay still Wet Hall's)"
-xdotool mousemove $((ex + 488)) $((ey + 15)) click 1     # B
-sleep 2
+click_editor 488 15  # B
 expect "B" "ab loaded decay" "1 0 0.375"
-xdotool mousemove $((ex + 438)) $((ey + 15)) click 1     # A
-sleep 2
+click_editor 438 15  # A
 expect "A" "ab loaded decay" "0 $dry_hall $dry_decay"
-xdotool mousemove $((ex + 463)) $((ey + 15)) click 1     # copy A to B
-sleep 2
+click_editor 463 15  # copy A to B
 expect "copy to B" "ab loaded decay" "1 $dry_hall $dry_decay"
 
 # The track made inactive (its mixer strip's name button, "Active"): Ardour 7.3 keeps the plug-in
 # active there and runs no block. "Wet Hall" chosen in the editor then must be in the saved session,
 # and again after Ardour is closed and the session reopened headless: in the values Ardour reads
 # from the plug-in and in its state saved there. The plug-in's window moves off the strip first.
-xdotool windowmove "$plugin" 700 300
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$plugin")"
-ex=$X; ey=$((Y + HEIGHT - 475))
+find_editor moved
 xdotool mousemove 331 139 click 1                        # the strip's name button
 sleep 1
 xdotool mousemove 320 284 click 1                        # "Active" in its menu
@@ -424,17 +431,11 @@ sleep 2
 xdotool mousemove $((ex + 163)) $((ey + 55)) click 1     # the preset menu, at "Dry Hall"
 sleep 1
 # The list scrolls to keep "Dry Hall" over the menu, in its third row: "Wet Hall" is the second.
-xdotool mousemove $((ex + 163)) $((ey + 4 + 4 + 1 * 18 + 9)) click 1
-sleep 2
-shot "$scratch/inactive.xwd"
-python3 "$scratch/xwd.py" png "$scratch/inactive.xwd" ardour-inactive.png 0 0 1600 1000
-echo "screenshot with the track inactive: $(pwd)/ardour-inactive.png"
+click_editor 163 "4 + 4 + 1 * 18 + 9"
+keep ardour-inactive.png "with the track inactive"
 wet_hall="$preset $(python3 -c "print('%.6f' % (3 / 27))")"
 expect "Wet Hall on the inactive track" "decay wetness room loaded" "$wet_hall"
-xdotool key --window "$main" ctrl+q
-for i in $(seq 60); do kill -0 "$ardour_pid" 2>/dev/null || break; sleep 0.5; done
-kill "$ardour_pid" 2>/dev/null && echo "Ardour did not quit: stopped"
-ardour_pid=""
+quit_ardour
 
 cat >"$scratch/session-inactive.lua" <<EOF
 local track = Session:route_by_name("Reverb")
@@ -470,16 +471,9 @@ plugin=$(wait_window "Reverb: Hallmere 2 NUVO" 10) || {
 plugin=$(wait_window "Reverb: Hallmere 2 NUVO" 20) || {
   echo "WINDOW CHECK FAILED: the plug-in's window did not open after reopening" >&2; exit 1; }
 sleep 2
-xdotool windowmove "$plugin" 700 300
-xdotool windowactivate --sync "$plugin" 2>/dev/null || xdotool windowraise "$plugin"
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$plugin")"
-ex=$X; ey=$((Y + HEIGHT - 475))
-shot "$scratch/reopened.xwd"
-python3 "$scratch/xwd.py" png "$scratch/reopened.xwd" ardour-reopened.png 0 0 1600 1000
-echo "screenshot after reopening: $(pwd)/ardour-reopened.png"
-xdotool mousemove $((ex + 266)) $((ey + 55)) click 1     # Next Preset: Dry Hall
-sleep 2
+find_editor moved
+keep ardour-reopened.png "after reopening"
+click_editor 266 55  # Next Preset: Dry Hall
 expect "Next Preset on the reopened inactive track" "loaded" "$dry_hall"
 xdotool windowactivate --sync "$main" 2>/dev/null || true
 sleep 1
@@ -490,14 +484,10 @@ sleep 2
 xdotool windowactivate --sync "$plugin" 2>/dev/null || xdotool windowraise "$plugin"
 xdotool key --window "$main" space                       # the transport plays
 sleep 2
-xdotool mousemove $((ex + 241)) $((ey + 55)) click 1     # Previous Preset: Wet Hall
-sleep 2
+click_editor 241 55  # Previous Preset: Wet Hall
 xdotool key --window "$main" space
 expect "Previous Preset on the track made active again" "decay wetness room loaded" "$wet_hall"
-xdotool key --window "$main" ctrl+q
-for i in $(seq 60); do kill -0 "$ardour_pid" 2>/dev/null || break; sleep 0.5; done
-kill "$ardour_pid" 2>/dev/null && echo "Ardour did not quit: stopped"
-ardour_pid=""
+quit_ardour
 cat >"$scratch/session-active.lua" <<EOF
 assert(Session:route_by_name("Reverb"):active(), "the strip's menu did not make the track active")
 close_session()
