@@ -23,7 +23,9 @@
 # the previous-preset arrow on the track made active again while the transport plays, must each be
 # saved (ardour-reopened.png). Positions assume Ardour 7.3's default layout on a 1600 x 1000 screen.
 # A thread-logging build (cmake -DHALLMERE_LOG_CALL_THREADS=ON) gets, at the end, a summary of the
-# threads each processor call came on: in the scanner, the headless sessions and Ardour's window.
+# threads each processor call came on: in the scanner, the headless sessions and Ardour's window,
+# with the process threads that setActive and setProcessing came on. Such a build fails the check
+# when the exchange queue was opened or closed on another thread than the process's main one.
 #
 # Usage: sh scripts/check-ardour.sh [path/to/Hallmere_2_NUVO.vst3]
 set -eu
@@ -37,10 +39,15 @@ command -v python3 >/dev/null || { echo "python3 is missing" >&2; exit 2; }
 scratch=$(mktemp -d)
 trap 'cleanup' EXIT
 cleanup() {
+  status=$?
   [ -n "${ardour_pid:-}" ] && kill "$ardour_pid" 2>/dev/null || true
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
-  [ -f "$scratch/threads.py" ] && thread_summary
+  if [ -f "$scratch/threads.py" ] && ! thread_summary; then
+    echo "THREAD CHECK FAILED: the exchange queue was opened or closed on a thread other than the main thread" >&2
+    status=1
+  fi
   rm -rf "$scratch"
+  exit $status
 }
 mkdir -p "$scratch/config/ardour7" "$scratch/cache" "$scratch/data" "$scratch/vst3"
 ln -s "$bundle" "$scratch/vst3/Hallmere_2_NUVO.vst3"
@@ -101,30 +108,47 @@ near() { python3 -c "import sys; sys.exit(0 if abs(float('$1') - float('$2')) < 
 matches() { python3 -c "import sys; a, b = '$1'.split(), '$2'.split(); sys.exit(0 if len(a) == len(b) and all(abs(float(x) - float(y)) < 1e-4 for x, y in zip(a, b)) else 1)"; }
 
 # A thread-logging build (HALLMERE_LOG_CALL_THREADS) prints "hallmere-thread <call> tid=.. main=..
-# name=.." the first time each call comes on a thread; at the end the logs are summed up per call.
+# name=.." the first time each call comes on a thread; at the end the logs are summed up per call,
+# with the process threads (those that ran blocks) that setActive and setProcessing came on.
+# Opening and closing the exchange queue sends messages to the controller and sets timers of the
+# host's run loop: either on another thread than the process's main one fails the check.
 cat >"$scratch/threads.py" <<'EOF'
 import re, sys
-calls = ['initialize', 'setupProcessing', 'setActive', 'setProcessing', 'process', 'getState', 'setState', 'notify']
-threads = {}
+calls = ['initialize', 'setupProcessing', 'setActive', 'setProcessing', 'process', 'getState', 'setState', 'notify',
+         'openExchangeQueue', 'closeExchangeQueue']
+threads = {}  # call: {(log, tid, on the main thread, name)}
 for path in sys.argv[2:]:
     try:
         text = open(path, errors='replace').read()
     except OSError:
         continue
-    for call, main, name in re.findall(r'^hallmere-thread (\S+) tid=\d+ main=([01]) name=(.*)$', text, re.M):
-        threads.setdefault(call, set()).add((main == '1', name.strip()))
+    for call, tid, main, name in re.findall(r'^hallmere-thread (\S+) tid=(\d+) main=([01]) name=(.*)$', text, re.M):
+        threads.setdefault(call, set()).add((path, tid, main == '1', name.strip()))
+def names(seen):  # main thread first
+    return sorted({(not main, name) for path, tid, main, name in seen})
 print("threads of the processor's calls, %s:" % sys.argv[1])
 for call in calls + sorted(set(threads) - set(calls)):
-    seen = threads.get(call, set())
-    where = ', '.join('%s thread "%s"' % ('main' if main else 'other', name)
-                      for main, name in sorted(seen, key=lambda thread: (not thread[0], thread[1])))
-    print('  %-16s %s' % (call, where or 'not called'))
+    where = ', '.join('%s thread "%s"' % ('other' if other else 'main', name) for other, name in names(threads.get(call, ())))
+    print('  %-18s %s' % (call, where or 'not called'))
+blocks = {(path, tid) for path, tid, main, name in threads.get('process', ())}
+for call in ('setActive', 'setProcessing'):
+    on = names(thread for thread in threads.get(call, ()) if thread[:2] in blocks)
+    print('  %s on process threads: %s' % (call, ', '.join('"%s"' % name for other, name in on) or 'none'))
+wrong = [call for call in ('openExchangeQueue', 'closeExchangeQueue')
+         if any(not main for path, tid, main, name in threads.get(call, ()))]
+for call in wrong:
+    print('  FAULT: %s came on a thread other than the main thread' % call)
+sys.exit(1 if wrong else 0)
 EOF
-thread_summary() {
+thread_summary() {  # fails when a log shows the exchange queue opened or closed off the main thread
   grep -aq hallmere-thread "$bundle/Contents/x86_64-linux/Hallmere_2_NUVO.so" || return 0
-  python3 "$scratch/threads.py" "the scanner" "$scratch/scan.log"
-  python3 "$scratch/threads.py" "headless sessions (ardour7-lua)" "$scratch"/session*.log
-  [ -f "$scratch/ardour.log" ] && python3 "$scratch/threads.py" "Ardour's window" "$scratch/ardour.log"
+  queue_fault=0
+  python3 "$scratch/threads.py" "the scanner" "$scratch/scan.log" || queue_fault=1
+  python3 "$scratch/threads.py" "headless sessions (ardour7-lua)" "$scratch"/session*.log || queue_fault=1
+  if [ -f "$scratch/ardour.log" ]; then
+    python3 "$scratch/threads.py" "Ardour's window" "$scratch/ardour.log" "$scratch/ardour-reopened.log" || queue_fault=1
+  fi
+  return $queue_fault
 }
 
 # The scanner exits 0 even when a bundle fails to load: only its "Found Plugin" line counts.
