@@ -7,8 +7,12 @@
 # what a reopened session restores, over Ardour's copy of the parameter values. Further headless
 # runs deactivate and activate the plug-in and switch its track inactive and active again (with
 # the transport rolling and stopped), and save Decay Time at 0.8, reopen, reset it through Ardour's
-# control to its default and find the default in the saved state.
-# Then, with Xvfb, xdotool and xwd at hand, Ardour's own window opens that session on a
+# control to its default and find the default in the saved state. A copy of the session then gets
+# seven more stereo tracks, each with the plug-in (wet only, the longest decay), and while the
+# transport rolls every instance is deactivated and activated three times (Ardour 7.3 does part of
+# it on its process threads): every track must then play at a plausible level and carry the
+# reverb's tail once its input is cut, and the saved session must hold each instance's values.
+# Then, with Xvfb, xdotool and xwd at hand, Ardour's own window opens the one-track session on a
 # private X server, the plug-in's window is opened from the mixer strip, screenshots of it are
 # kept in the current folder (ardour-window.png, ardour-presets.png with the preset menu open),
 # a knob is moved with the mouse wheel and the bypass clicked, the saved session must hold the
@@ -23,9 +27,10 @@
 # the previous-preset arrow on the track made active again while the transport plays, must each be
 # saved (ardour-reopened.png). Positions assume Ardour 7.3's default layout on a 1600 x 1000 screen.
 # A thread-logging build (cmake -DHALLMERE_LOG_CALL_THREADS=ON) gets, at the end, a summary of the
-# threads each processor call came on: in the scanner, the headless sessions and Ardour's window,
-# with the process threads that setActive and setProcessing came on. Such a build fails the check
-# when the exchange queue was opened or closed on another thread than the process's main one.
+# threads each processor call came on: in the scanner, the headless sessions, the headless session
+# of eight tracks and Ardour's window, with the process threads that setActive and setProcessing
+# came on. Such a build fails the check when the exchange queue was opened or closed on another
+# thread than the process's main one.
 #
 # Usage: sh scripts/check-ardour.sh [path/to/Hallmere_2_NUVO.vst3]
 set -eu
@@ -79,11 +84,13 @@ export XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache" XDG_DAT
 # stream (base64) whose "Comp" entry is the processor's state, 64 little-endian floats: the A/B
 # selector, Bypass, then the parameter sets A (ids 2..32) and B (the same ids 31 entries on).
 # Prints "name=value" (normalised) for Bypass, the A/B selector and the active set's Decay Time,
-# Acoust Wetness, Room Size and Load Preset, for the shell to eval.
+# Acoust Wetness, Room Size and Load Preset, for the shell to eval: of the first instance in the
+# session file, or of the first on the track named.
 cat >"$scratch/state.py" <<'EOF'
 import base64, re, struct, sys
 session = open(sys.argv[1]).read()
-plugin = re.search(r'<Processor [^>]*name="Hallmere 2 NUVO".*?</Processor>', session, re.S).group(0)
+track = r'<Route [^>]* name="%s".*?' % re.escape(sys.argv[2]) if len(sys.argv) > 2 else ''
+plugin = re.search(track + r'<Processor [^>]*name="Hallmere 2 NUVO".*?</Processor>', session, re.S).group(0)
 data = base64.b64decode(re.search(r'<chunk>([^<]*)</chunk>', plugin).group(1))
 assert data[:4] == b'VST3', 'not a VST 3 state'
 list_at = struct.unpack_from('<q', data, 40)[0]   # after "VST3", version and the class ID
@@ -101,7 +108,7 @@ print('bypass=%.6f' % image[1])
 print('ab=%.6f' % image[0])
 print('loaded=%.6f' % image[31 + active])
 EOF
-saved_state() { python3 "$scratch/state.py" "$scratch/session/check.ardour"; }
+saved_state() { python3 "$scratch/state.py" "${1:-$scratch/session/check.ardour}" ${2:+"$2"}; }  # [session file [track]]
 # Whether two numbers agree to 1e-4: near a b
 near() { python3 -c "import sys; sys.exit(0 if abs(float('$1') - float('$2')) < 1e-4 else 1)"; }
 # Whether two lists of numbers agree to 1e-4: matches "a1 a2 ..." "b1 b2 ..."
@@ -145,6 +152,9 @@ thread_summary() {  # fails when a log shows the exchange queue opened or closed
   queue_fault=0
   python3 "$scratch/threads.py" "the scanner" "$scratch/scan.log" || queue_fault=1
   python3 "$scratch/threads.py" "headless sessions (ardour7-lua)" "$scratch"/session*.log || queue_fault=1
+  if [ -f "$scratch/tracks.log" ]; then
+    python3 "$scratch/threads.py" "the headless session of eight tracks" "$scratch/tracks.log" || queue_fault=1
+  fi
   if [ -f "$scratch/ardour.log" ]; then
     python3 "$scratch/threads.py" "Ardour's window" "$scratch/ardour.log" "$scratch/ardour-reopened.log" || queue_fault=1
   fi
@@ -156,7 +166,35 @@ thread_summary() {  # fails when a log shows the exchange queue opened or closed
 LD_LIBRARY_PATH=/usr/lib/ardour7 "$scanner" -f "$scratch/vst3/Hallmere_2_NUVO.vst3" 2>&1 | tee "$scratch/scan.log"
 grep -q "Found Plugin: Hallmere 2 NUVO" "$scratch/scan.log" || { echo "SCAN FAILED" >&2; exit 1; }
 
+# Lua helpers of every headless run.
+cat > "$scratch/helpers.lua" <<'EOF'
+-- Ardour hands a value to the plug-in with the next block it processes, and the plug-in saves
+-- its state as of its last block: a save right after setting values would keep the old ones,
+-- and those win over Ardour's own copy when the session is reopened. So blocks run first (the
+-- dummy backend's 1024 frames at 48 kHz take 21 ms each).
+function taken()
+  ARDOUR.LuaAPI.usleep(500000)
+end
+-- The peak levels of the tracks listed, printed once the meters settled; they must lie above
+-- floor (default -60 dBFS). Returns the first track's.
+function level(what, tracks, floor)
+  ARDOUR.LuaAPI.usleep(1500000)  -- beyond the meter's fall-back time
+  local first_l, first_r
+  for _, track in ipairs(tracks) do
+    local l = track:peak_meter():meter_level(0, ARDOUR.MeterType.MeterPeak)
+    local r = track:peak_meter():meter_level(1, ARDOUR.MeterType.MeterPeak)
+    print(string.format("%-22s %-8s L %6.1f dBFS  R %6.1f dBFS", what, track:name(), l, r))
+    -- A long decay fed a steady sine builds up at the room's resonances, to
+    -- about +10 dBFS here: the bound only catches silence and runaway levels.
+    assert(l == l and r == r and l > (floor or -60) and r > (floor or -60) and l < 20 and r < 20,
+           "implausible level: " .. what .. " on " .. track:name())
+    if not first_l then first_l, first_r = l, r end
+  end
+  return first_l, first_r
+end
+EOF
 cat > "$scratch/session.lua" <<EOF
+dofile("$scratch/helpers.lua")
 local backend = AudioEngine:set_backend("None (Dummy)", "", "")
 backend:set_device_name("Sine Wave")
 assert(AudioEngine:start(false) == 0, "audio engine did not start")
@@ -169,35 +207,18 @@ assert(not reverb:isnil(), "plug-in not created")
 assert(track:add_processor_by_index(reverb, 0, nil, true) == 0, "plug-in not added")
 track:monitoring_control():set_value(ARDOUR.MonitorChoice.MonitorInput, PBD.GroupControlDisposition.NoGroup)
 
-local function level(what)
-  ARDOUR.LuaAPI.usleep(1500000)  -- beyond the meter's fall-back time
-  local l = track:peak_meter():meter_level(0, ARDOUR.MeterType.MeterPeak)
-  local r = track:peak_meter():meter_level(1, ARDOUR.MeterType.MeterPeak)
-  print(string.format("%-22s L %6.1f dBFS  R %6.1f dBFS", what, l, r))
-  -- A long decay fed a steady sine builds up at the room's resonances, to
-  -- about +10 dBFS here: the bound only catches silence and runaway levels.
-  assert(l == l and r == r and l > -60 and r > -60 and l < 20 and r < 20, "implausible level: " .. what)
-  return l, r
-end
--- Ardour hands a value to the plug-in with the next block it processes, and the plug-in saves
--- its state as of its last block: a save right after setting values would keep the old ones,
--- and those win over Ardour's own copy when the session is reopened. So blocks run first (the
--- dummy backend's 1024 frames at 48 kHz take 21 ms each).
-local function taken()
-  ARDOUR.LuaAPI.usleep(500000)
-end
 -- Host indices: 0 Bypass, 1 Decay Time, 3 Dry/Wet, 7 Room Size.
-level("defaults")
+level("defaults", {track})
 ARDOUR.LuaAPI.set_processor_param(reverb, 3, 1.0)
-level("wet only")
+level("wet only", {track})
 ARDOUR.LuaAPI.set_processor_param(reverb, 0, 1.0)
-local l, r = level("bypassed")
+local l, r = level("bypassed", {track})
 -- Bypassed, the track carries the dummy backend's sine unchanged (-18 dBFS).
 assert(math.abs(l + 18) < 0.5 and math.abs(r + 18) < 0.5, "bypass does not pass the input")
 ARDOUR.LuaAPI.set_processor_param(reverb, 0, 0.0)
 ARDOUR.LuaAPI.set_processor_param(reverb, 1, 0.8)
 ARDOUR.LuaAPI.set_processor_param(reverb, 7, 0.25)
-level("decay 0.8, size 0.25")
+level("decay 0.8, size 0.25", {track})
 taken()
 
 assert(Session:save_state("", false, false, false, false, false) == 0, "save failed")
@@ -225,17 +246,17 @@ echo "plug-in state saved: decay $decay, room size $room"
 near "$decay" 0.5 && near "$room" 0.6 ||
   { echo "SESSION CHECK FAILED: the plug-in's saved state lacks the values set (decay 0.5, room size 0.6)" >&2; exit 1; }
 
-# Each further headless step reopens the session in a run of its own (its output in
-# $scratch/<step>.log), after this start.
+# Each further headless step reopens the session (or another session "check", in the folder
+# headless names) in a run of its own (its output in $scratch/<step>.log), after this start.
 cat >"$scratch/prelude.lua" <<EOF
 local print_buffered = print
 function print(...) print_buffered(...) io.stdout:flush() end  -- in order with the plug-in's stderr
 local backend = AudioEngine:set_backend("None (Dummy)", "", "")
 backend:set_device_name("Sine Wave")
 assert(AudioEngine:start(false) == 0, "audio engine did not start")
-Session = load_session("$scratch/session", "check")
+Session = load_session(session_folder, "check")
 assert(Session, "session did not reopen")
-function taken() ARDOUR.LuaAPI.usleep(500000) end  -- blocks run, as above
+dofile("$scratch/helpers.lua")
 function save() assert(Session:save_state("", false, false, false, false, false) == 0, "save failed") end
 function roll(on)
   if on then
@@ -251,8 +272,8 @@ function roll(on)
 end
 EOF
 # Ardour 7.3 sometimes hangs in close_session (joining its process threads), after all else is done.
-headless() {  # step: runs $scratch/<step>.lua after the prelude
-  cat "$scratch/prelude.lua" "$scratch/$1.lua" >"$scratch/$1-run.lua"
+headless() {  # step [session folder]: runs $scratch/<step>.lua after the prelude
+  { echo "session_folder = \"${2:-$scratch/session}\""; cat "$scratch/prelude.lua" "$scratch/$1.lua"; } >"$scratch/$1-run.lua"
   timeout 180 ardour7-lua "$scratch/$1-run.lua" 2>&1 | tee "$scratch/$1.log"
 }
 
@@ -308,6 +329,91 @@ eval "$(saved_state)"
 echo "plug-in state saved after the reset: decay $decay (default 0.375), room size $room"
 near "$decay" 0.375 && near "$room" 0.6 ||
   { echo "SESSION CHECK FAILED: the plug-in's saved state lacks the reset Decay Time (0.375)" >&2; exit 1; }
+
+# Eight stereo tracks, each with the plug-in (wet only, the longest Decay Time and a Room Size of
+# its own), in a copy of the session. While the transport rolls, every instance is deactivated and
+# activated three times, 0.3 s apart: Ardour 7.3 carries part of these out on the process thread
+# that runs the track in that cycle, any of several. Afterwards every track must play at a
+# plausible level and, with its input cut, still carry the reverb's tail after 4 s (an instance
+# that only passed its input on, or fell silent, would be below -60 dBFS by then: Ardour's meters
+# fall 13.3 dB a second), and the saved session must hold every instance's own values.
+cp -R "$scratch/session" "$scratch/tracks"
+cat >"$scratch/cycle.lua" <<'EOF'
+-- Every instance of the plug-in in the session.
+function instances()
+  local found = {}
+  for route in Session:get_routes():iter() do
+    local i = 0
+    while not route:nth_plugin(i):isnil() do
+      if route:nth_plugin(i):name() == "Hallmere 2 NUVO" then found[#found + 1] = route:nth_plugin(i) end
+      i = i + 1
+    end
+  end
+  return found
+end
+-- The rounds' steps 0, 2, 4 deactivate every instance, steps 1, 3, 5 activate them again.
+rounds = 3
+function cycle(step)
+  for _, reverb in ipairs(instances()) do
+    if step % 2 == 0 then reverb:deactivate() else reverb:activate() end
+  end
+end
+EOF
+cat >"$scratch/tracks.lua" <<EOF
+dofile("$scratch/cycle.lua")
+local tracks = {Session:route_by_name("Reverb")}
+for track in Session:new_audio_track(2, 2, nil, 7, "Hall", ARDOUR.PresentationInfo.max_order,
+                                     ARDOUR.TrackMode.Normal, true):iter() do
+  local reverb = ARDOUR.LuaAPI.new_plugin(Session, "Hallmere 2 NUVO", ARDOUR.PluginType.VST3, "")
+  assert(not reverb:isnil(), "plug-in not created")
+  assert(track:add_processor_by_index(reverb, 0, nil, true) == 0, "plug-in not added")
+  tracks[#tracks + 1] = track
+end
+local function monitor(choice)
+  for _, track in ipairs(tracks) do
+    track:monitoring_control():set_value(choice, PBD.GroupControlDisposition.NoGroup)
+  end
+end
+monitor(ARDOUR.MonitorChoice.MonitorInput)
+-- Host indices: 1 Decay Time, 3 Dry/Wet, 7 Room Size; the k-th track's Room Size is k / 10.
+for k, track in ipairs(tracks) do
+  local reverb = track:nth_plugin(0)
+  ARDOUR.LuaAPI.set_processor_param(reverb, 1, 1.0)
+  ARDOUR.LuaAPI.set_processor_param(reverb, 3, 1.0)
+  ARDOUR.LuaAPI.set_processor_param(reverb, 7, k / 10)
+  print(string.format('room_%d=%.6f track_%d="%s"', k, k / 10, k, track:name()))
+end
+assert(#instances() == 8, "the session holds " .. #instances() .. " instances, not 8")
+roll(true)
+taken()
+for step = 0, 2 * rounds - 1 do
+  cycle(step)
+  ARDOUR.LuaAPI.usleep(300000)
+end
+level("after 3 rounds", tracks)
+monitor(ARDOUR.MonitorChoice.MonitorDisk)  -- nothing is recorded: silence
+ARDOUR.LuaAPI.usleep(2500000)
+level("4 s without input", tracks, -40)
+monitor(ARDOUR.MonitorChoice.MonitorInput)  -- Ardour's window opens this session below
+roll(false)
+taken()
+save()
+close_session()
+print("TRACKS CHECK DONE")
+EOF
+headless tracks "$scratch/tracks"
+grep -q "TRACKS CHECK DONE" "$scratch/tracks.log" ||
+  { echo "SESSION CHECK FAILED: eight tracks deactivated and activated while the transport rolls" >&2; exit 1; }
+eval "$(grep -E '^room_[0-9]=' "$scratch/tracks.log")"
+for k in 1 2 3 4 5 6 7 8; do
+  eval "track=\$track_$k expected=\$room_$k"
+  state=$(saved_state "$scratch/tracks/check.ardour" "$track") ||
+    { echo "SESSION CHECK FAILED: no saved state of the plug-in on $track" >&2; exit 1; }
+  eval "$state"
+  echo "saved on $track: Decay $decay, Room Size $room (expected 1 and $expected), Bypass $bypass"
+  near "$decay" 1 && near "$room" "$expected" && near "$bypass" 0 ||
+    { echo "SESSION CHECK FAILED: the saved state on $track lacks its values" >&2; exit 1; }
+done
 
 # --- The plug-in's own window in Ardour's GUI -----------------------------------------------
 for tool in Xvfb xdotool xwd; do
