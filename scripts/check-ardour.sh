@@ -25,12 +25,16 @@
 # the preset must be in both saved states and in the values Ardour reads (ardour-inactive.png shows
 # the screen). Reopened in Ardour's window, the next-preset arrow on the still inactive track, then
 # the previous-preset arrow on the track made active again while the transport plays, must each be
-# saved (ardour-reopened.png). Positions assume Ardour 7.3's default layout on a 1600 x 1000 screen.
+# saved (ardour-reopened.png). Finally Ardour's window opens the session of eight tracks with the
+# first track's plug-in window: a Lua hook put in Ardour's config folder deactivates and activates
+# every instance three times while the transport plays, and the meters must then follow Bypass
+# switched off (ardour-tracks.png). Positions assume Ardour 7.3's default layout on a 1600 x 1000
+# screen.
 # A thread-logging build (cmake -DHALLMERE_LOG_CALL_THREADS=ON) gets, at the end, a summary of the
 # threads each processor call came on: in the scanner, the headless sessions, the headless session
-# of eight tracks and Ardour's window, with the process threads that setActive and setProcessing
-# came on. Such a build fails the check when the exchange queue was opened or closed on another
-# thread than the process's main one.
+# of eight tracks, Ardour's window and Ardour's window on eight tracks, with the process threads
+# that setActive and setProcessing came on. Such a build fails the check when the exchange queue
+# was opened or closed on another thread than the process's main one.
 #
 # Usage: sh scripts/check-ardour.sh [path/to/Hallmere_2_NUVO.vst3]
 set -eu
@@ -157,6 +161,9 @@ thread_summary() {  # fails when a log shows the exchange queue opened or closed
   fi
   if [ -f "$scratch/ardour.log" ]; then
     python3 "$scratch/threads.py" "Ardour's window" "$scratch/ardour.log" "$scratch/ardour-reopened.log" || queue_fault=1
+  fi
+  if [ -f "$scratch/ardour-tracks.log" ]; then
+    python3 "$scratch/threads.py" "Ardour's window on eight tracks" "$scratch/ardour-tracks.log" || queue_fault=1
   fi
   return $queue_fault
 }
@@ -452,6 +459,11 @@ find_editor() {
 }
 # A click at a point of the editor (x y from its top left), then blocks run.
 click_editor() { xdotool mousemove $((ex + $1)) $((ey + $2)) click 1; sleep 2; }
+# Pixels of the editor's input meters and of its output meters that differ between two screenshots: "in out".
+meter_change() {
+  echo "$(python3 "$scratch/xwd.py" diff "$1" "$2" "$ex" $((ey + 30)) 32 445)" \
+       "$(python3 "$scratch/xwd.py" diff "$1" "$2" $((ex + 532)) $((ey + 30)) 32 445)"
+}
 quit_ardour() {
   xdotool key --window "$main" ctrl+q
   for i in $(seq 60); do kill -0 "$ardour_pid" 2>/dev/null || break; sleep 0.5; done
@@ -500,11 +512,11 @@ xdotool mousemove $((ex + 388)) $((ey + 256)) click 4 click 4 click 4   # Room S
 sleep 1
 click_editor 170 15  # Bypass
 shot "$scratch/playing2.xwd"
-meters_in=$(python3 "$scratch/xwd.py" diff "$scratch/playing1.xwd" "$scratch/playing2.xwd" "$ex" $((ey + 30)) 32 445)
-meters_out=$(python3 "$scratch/xwd.py" diff "$scratch/playing1.xwd" "$scratch/playing2.xwd" $((ex + 532)) $((ey + 30)) 32 445)
+meters=$(meter_change "$scratch/playing1.xwd" "$scratch/playing2.xwd")
+meters_in=${meters% *} meters_out=${meters#* }
 echo "meter pixels changed while playing: in $meters_in, out $meters_out"
 xdotool key --window "$main" space
-save() { xdotool key --window "$main" ctrl+s; sleep 3; eval "$(saved_state)"; }
+save() { xdotool key --window "$main" ctrl+s; sleep 3; eval "$(saved_state "$@")"; }  # [session file [track]]
 save
 echo "saved after the mouse: Room Size $room (was 0.6), Bypass $bypass"
 python3 -c "import sys; sys.exit(0 if float('$room') > 0.61 and float('$bypass') == 1 and $meters_in + $meters_out > 500 else 1)" ||
@@ -627,4 +639,78 @@ headless session-active
 grep -q "ACTIVE CHECK DONE" "$scratch/session-active.log" || failed="$failed, the track made active again"
 
 [ -z "$failed" ] || { echo "WINDOW CHECK FAILED: the saved session lacks the editor's edit after ${failed#, }" >&2; exit 1; }
+
+# Ardour's window on the session of eight tracks, the first track's plug-in window open: after
+# every instance was deactivated and activated three times while the transport plays (Ardour 7.3
+# does part of it on its process threads), the meters must still follow the signal. Ardour gives
+# the plug-in a run loop, and so meter blocks, only while that window is open: the rounds run in
+# Ardour's GUI, by a Lua callback hook in the ui_scripts file that Ardour reads from its config
+# folder when a session opens. That needs no clicks nor typed code, unlike an export through its
+# dialogs or the scripting window (and Ardour 7.3's export corrupts its heap in some runs). On
+# Ardour's 0.1 s timer the hook waits for a file that the script creates, then takes a step of the
+# rounds every 0.3 s and reports the number of instances. It subscribes to every signal (the
+# order of the bits in "signals" differs between Ardour versions) and acts on that timer only.
+# Bypass is on during the rounds and off after them: the reverb's louder output must show.
+cat >"$scratch/hook.lua" <<EOF
+local tick, step = 0, 0
+return function (signal)
+  if signal ~= LuaSignal.LuaTimerDS then return end
+  local trigger = io.open("$scratch/cycle-now")
+  if not trigger then return end
+  trigger:close()
+  tick = tick + 1
+  if tick % 3 ~= 1 then return end
+  cycle(step)
+  step = step + 1
+  if step == 2 * rounds then
+    os.remove("$scratch/cycle-now")
+    local done = io.open("$scratch/cycle-done", "w")
+    done:write(#instances(), "\n")
+    done:close()
+  end
+end
+EOF
+# A hook's saved form: a Lua chunk that sets s, whose "f" is the factory's code (source or bytecode).
+# The rounds' functions come into that code itself: a dofile there makes Ardour 7.3 crash on loading.
+hook=$({ printf 's = {} s["n"] = "Deactivate and activate" s["s"] = "" s["a"] = {}\ns["f"] = [==['
+         cat "$scratch/cycle.lua" "$scratch/hook.lua"; printf ']==]\n'; } | base64 -w0)
+cat >"$scratch/config/ardour7/ui_scripts" <<EOF
+<?xml version="1.0" encoding="UTF-8"?>
+<UIScripts>
+  <ActionHooks>
+    <LuaCallback lua="5.3" id="900000001" name="Deactivate and activate" signals="$(printf '%064d' 0 | tr 0 1)">$hook</LuaCallback>
+  </ActionHooks>
+</UIScripts>
+EOF
+ardour "$scratch/tracks/check.ardour" >"$scratch/ardour-tracks.log" 2>&1 &
+ardour_pid=$!
+main=$(wait_window "check - Ardour" 60) || {
+  echo "WINDOW CHECK FAILED: Ardour did not open the session of eight tracks" >&2; exit 1; }
+sleep 3
+xdotool windowactivate --sync "$main" 2>/dev/null || true
+xdotool key --window "$main" alt+m
+sleep 2
+xdotool mousemove 334 206 click --repeat 2 --delay 80 1   # the first track's plug-in
+plugin=$(wait_window "Reverb: Hallmere 2 NUVO" 20) || {
+  echo "WINDOW CHECK FAILED: the plug-in's window did not open in the session of eight tracks" >&2; exit 1; }
+sleep 2
+find_editor
+xdotool key --window "$main" space                       # the transport plays
+click_editor 170 15  # Bypass
+: >"$scratch/cycle-now"
+for i in $(seq 40); do [ -s "$scratch/cycle-done" ] && break; sleep 0.25; done
+[ -s "$scratch/cycle-done" ] || { echo "WINDOW CHECK FAILED: the hook did not deactivate and activate" >&2; exit 1; }
+sleep 1
+shot "$scratch/cycled1.xwd"
+click_editor 170 15  # Bypass off
+shot "$scratch/cycled2.xwd"
+keep ardour-tracks.png "of the session of eight tracks"
+xdotool key --window "$main" space
+save "$scratch/tracks/check.ardour" Reverb
+quit_ardour
+meters=$(meter_change "$scratch/cycled1.xwd" "$scratch/cycled2.xwd")
+echo "$(cat "$scratch/cycle-done") instances deactivated and activated 3 times; then Bypass off changed meter" \
+     "pixels: in ${meters% *}, out ${meters#* }; saved Bypass $bypass"
+[ $((${meters% *} + ${meters#* })) -gt 500 ] && near "$bypass" 0 ||
+  { echo "WINDOW CHECK FAILED: the meters did not follow Bypass after the rounds, or Bypass was not saved" >&2; exit 1; }
 echo "ARDOUR WINDOW CHECK PASSED"
