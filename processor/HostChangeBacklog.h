@@ -28,7 +28,7 @@ public:
     /** Keeps one change: a value for ids 0..32, a command (any value) for the command ids. */
     void keep(int32_t id, float value, uint32_t restoreSerial) noexcept
     {
-        if (!isValueId(id) && !isCommandId(id))
+        if (!isValueSlot(id) && !isCommandId(id))
             return;
         if (restoreSerial != serial) {
             count = 0;
@@ -74,8 +74,6 @@ private:
         uint32_t repeats;
         float value;
     };
-    static bool isValueId(int32_t id) noexcept { return id >= 0 && id < kValueSlotCount; }
-    static bool isCommandId(int32_t id) noexcept { return id >= FreezeOff && id <= Paste; }
     static void repeatCommand(Change& change) noexcept
     {
         if (change.repeats < UINT32_MAX)

@@ -628,7 +628,7 @@ void ReverbProcessor::applyParameterChanges(IParameterChanges& changes, int32 nu
         if (points <= 0 || queue->getPoint(points - 1, offset, value) != kResultOk)
             continue;
         const ParamID id = queue->getParameterId();
-        const bool command = id >= FreezeOff && id <= Paste;
+        const bool command = isCommandId(static_cast<int32>(id));
         if (!command && (id >= static_cast<ParamID>(kValueSlotCount) || isProcessorOnly(id) || std::isnan(value)))
             continue;
         // A command acts whatever the value. Kept, in order, for the next block while another
@@ -643,7 +643,7 @@ void ReverbProcessor::applyParameterChanges(IParameterChanges& changes, int32 nu
 
 void ReverbProcessor::applyHostChange(int32 id, float value, int32 numSamples) noexcept
 {
-    if (id >= FreezeOff && id <= Paste)
+    if (isCommandId(id))
         runCommand(id, numSamples);
     else
         applyValueChange(id, value, ValueSource::Host);
@@ -651,7 +651,7 @@ void ReverbProcessor::applyHostChange(int32 id, float value, int32 numSamples) n
 
 void ReverbProcessor::applyEditorEdit(int32 id, float value) noexcept
 {
-    if (EditorEditMessage::isCommand(id))
+    if (isCommandId(id))
         runCommand(id, 0);
     else
         applyValueChange(id, value, ValueSource::Editor);

@@ -12,7 +12,9 @@
 // touches (appliedValues, the mirrored state, the elapsed-seconds accumulator) are read and
 // written as atomics: a mirrored state entry is stored before the appliedValues entry it is
 // compared with (release), and the controller reads appliedValues first (acquire), so it never
-// sees a value exchanged with the host ahead of the state entry that holds it.
+// sees a value exchanged with the host ahead of the state entry that holds it. The data-exchange
+// queue is opened by the host's main thread and stays open until the connection ends: hosts also
+// deactivate and activate on their process threads (Ardour), where nothing may be sent or set up.
 
 #include "engine/ReverbEngine.h"
 #include "processor/EngineBacklog.h"
