@@ -303,8 +303,7 @@ void PLUGIN_API ReverbController::onDataExchangeBlocksReceived(DataExchangeUserC
             std::memcpy(&meter, block.data, sizeof(MeterBlock));
             if (!LiveProcessorRegistry::serialOf(meter)) continue;
 
-            const float elapsed = loadRelaxed(*meter.elapsedSeconds);
-            storeRelaxed(*meter.elapsedSeconds, 0.0f);
+            const float elapsed = exchangeRelaxed(*meter.elapsedSeconds, 0.0f);
             stepMeters(meterLevels, {meter.inputLevelL, meter.inputLevelR, meter.outputLevelL, meter.outputLevelR},
                        elapsed);
             for (int m = 0; m < kMeterCount; ++m) setParamNormalized(static_cast<ParamID>(InputL + m), meterLevels[m]);

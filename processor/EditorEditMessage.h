@@ -20,7 +20,7 @@ inline constexpr const char* kTakenId = "EditorEditTaken";
 inline constexpr const char* kBlock = "Block";    // binary: a MeterBlock with the state's addresses
 inline constexpr const char* kSerial = "Serial";  // int: the processor's registration serial
 
-inline constexpr bool isCommand(int32_t id) { return id >= FreezeOff && id <= Paste; }
+inline constexpr bool isCommand(int32_t id) { return isCommandId(id); }
 
 /** The ids whose editor edits travel as this message. */
 inline constexpr bool travelsByMessage(int32_t id)

@@ -81,3 +81,9 @@ inline constexpr bool isValueSlot(int32_t id) noexcept
     return id >= 0 && id < kValueSlotCount;
 }
 
+// A command acts once for every delivery, whatever the value.
+inline constexpr bool isCommandId(int32_t id) noexcept
+{
+    return id >= FreezeOff && id <= Paste;
+}
+

@@ -23,6 +23,12 @@ inline void addRelaxed(float& target, float amount) noexcept
     std::atomic_ref<float>(target).fetch_add(amount, std::memory_order_relaxed);
 }
 
+/** Reads the value and puts another in its place in one step: nothing added in between is lost. */
+inline float exchangeRelaxed(float& target, float replacement) noexcept
+{
+    return std::atomic_ref<float>(target).exchange(replacement, std::memory_order_relaxed);
+}
+
 /** Makes every earlier write of this thread visible to a reader that acquires this value. */
 inline void storeRelease(float& target, float value) noexcept
 {

@@ -3,6 +3,7 @@
 #include "processor/CallThreadLog.h"
 #include "processor/EditorEditMessage.h"
 #include "processor/LiveProcessorRegistry.h"
+#include "processor/MainThread.h"
 #include "processor/MeterBlock.h"
 #include "processor/ParameterIds.h"
 #include "processor/RelaxedAccess.h"
@@ -157,7 +158,8 @@ tresult PLUGIN_API ReverbProcessor::initialize(FUnknown* context)
         const tresult result = AudioEffect::initialize(context);
         if (result != kResultOk)
             return result;
-        initializingThread = std::this_thread::get_id();
+        initializingThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
+        MainThread::isCurrent();  // learns the main thread, if this is it
         if (audioInputs.empty())
             addAudioInput(STR16("Stereo In"), SpeakerArr::kStereo, kMain, BusInfo::kDefaultActive);
         if (audioOutputs.empty())
@@ -253,29 +255,14 @@ tresult PLUGIN_API ReverbProcessor::setActive(TBool state)
 {
     logCallThread("setActive");
     return guarded([&]() -> tresult {
-        // Ardour also deactivates and activates again on its audio thread (a track that comes
-        // back). Opening or closing the exchange queue there would send messages to the
-        // controller and change timers of the host's run loop from that thread: the queue stays
-        // as it is, and blocks go on using it. (A host that runs blocks on the thread that
-        // initialised the processor uses one thread for all.)
-        const std::thread::id caller = std::this_thread::get_id();
-        const bool onAudioThread =
-            caller == lastBlockThread.load(std::memory_order_relaxed) && caller != initializingThread;
-        if (state) {
-            if (dataExchange && !exchangeActivated && !onAudioThread) {
-                dataExchange->onActivate(processSetup);
-                exchangeActivated = true;
-            }
-            attachExchangeToAudio();
-            processingActive.store(true);
-        } else {
-            processingActive.store(false);
-            detachExchangeFromAudio();
-            if (dataExchange && exchangeActivated && !onAudioThread) {
-                dataExchange->onDeactivate();
-                exchangeActivated = false;
-            }
-        }
+        // Ardour deactivates and activates again on any of its process threads (a flush after an
+        // export, a processor switched while the transport rolls). Only the host's main thread
+        // opens the exchange queue, and nothing closes it before the connection ends: so no call
+        // here sends a message, allocates, changes a timer or waits on a process thread, and
+        // blocks publish again after any deactivation, whichever threads deactivate and activate.
+        processingActive.store(state != 0);
+        if (state && onHostMainThread())
+            openExchangeQueue();
         return AudioEffect::setActive(state);
     });
 }
@@ -290,11 +277,8 @@ tresult PLUGIN_API ReverbProcessor::connect(IConnectionPoint* other)
             return result;
         createDataExchange();
         dataExchange->onConnect(other, getHostContext());
-        if (processingActive.load()) {
-            dataExchange->onActivate(processSetup);
-            exchangeActivated = true;
-            attachExchangeToAudio();
-        }
+        if (processingActive.load())
+            openExchangeQueue();
         return kResultOk;
     });
 }
@@ -380,9 +364,23 @@ bool ReverbProcessor::dataExchangeConfig(DataExchangeHandler::Config& config, co
     return true;
 }
 
-void ReverbProcessor::attachExchangeToAudio() noexcept
+// The process's first thread, or the one that initialised this processor (a host that drives each
+// instance from a thread of its own); never a process thread that only runs blocks.
+bool ReverbProcessor::onHostMainThread() const noexcept
 {
-    audioExchange.store(exchangeActivated ? dataExchange : nullptr);
+    return std::this_thread::get_id() == initializingThread.load(std::memory_order_relaxed) ||
+           MainThread::isCurrent();
+}
+
+// Main thread: opens the queue of the handler in place, once, and hands it to the blocks.
+void ReverbProcessor::openExchangeQueue()
+{
+    if (dataExchange == nullptr || exchangeActivated)
+        return;
+    logCallThread("openExchangeQueue");
+    dataExchange->onActivate(processSetup);
+    exchangeActivated = true;
+    audioExchange.store(dataExchange);
 }
 
 void ReverbProcessor::detachExchangeFromAudio() noexcept
@@ -400,8 +398,10 @@ void ReverbProcessor::destroyDataExchange() noexcept
     if (dataExchange == nullptr)
         return;
     try {
-        if (exchangeActivated)
+        if (exchangeActivated) {
+            logCallThread("closeExchangeQueue");
             dataExchange->onDeactivate();  // close the queue before the handler goes
+        }
         if (IConnectionPoint* peer = getPeer())
             dataExchange->onDisconnect(peer);
     } catch (...) {
@@ -423,6 +423,8 @@ tresult PLUGIN_API ReverbProcessor::setState(IBStream* stream)
         cleanStateImage(image, parameterTable);
         WorkClaim::Held stateHold(stateClaim);
         applyStateImage(image);
+        // The host's changes kept from blocks before the restore are superseded by it.
+        restoreSerial.fetch_add(1, std::memory_order_relaxed);
         return kResultOk;
     });
 }
@@ -516,7 +518,6 @@ tresult PLUGIN_API ReverbProcessor::process(ProcessData& data)
         if (data.symbolicSampleSize != kSample32)
             return kResultFalse;
         const int32 numSamples = std::max(data.numSamples, 0);
-        lastBlockThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
         // A set-up call holds the engine (a host that sets up while it processes): silence.
         const WorkClaim::HeldForBlock engineHold(engineClaim);
         if (!engineHold) {
@@ -529,8 +530,10 @@ tresult PLUGIN_API ReverbProcessor::process(ProcessData& data)
         if (stateHeld) {
             engineUse.emplace(engineHeld);
             catchUpEngine();
-            hostBacklog.replay([this](int32 id, float value) noexcept { applyHostValue(id, value); },
-                               [this, numSamples](int32 id) noexcept { runCommand(id, numSamples); });
+            hostBacklog.replay(restoreSerial.load(std::memory_order_relaxed),
+                               [this, numSamples](int32 id, float value) noexcept {
+                                   applyHostChange(id, value, numSamples);
+                               });
         }
 
         if (const ProcessContext* context = data.processContext) {
@@ -625,30 +628,30 @@ void ReverbProcessor::applyParameterChanges(IParameterChanges& changes, int32 nu
         if (points <= 0 || queue->getPoint(points - 1, offset, value) != kResultOk)
             continue;
         const ParamID id = queue->getParameterId();
-        if (id >= FreezeOff && id <= Paste) {
-            // Acts whatever the value; kept for the next block while another thread holds the state.
-            if (stateHeld)
-                runCommand(static_cast<int32>(id), numSamples);
-            else
-                hostBacklog.keepCommand(static_cast<int32>(id));
-        } else if (id < static_cast<ParamID>(kValueSlotCount) && !isProcessorOnly(id) && !std::isnan(value)) {
-            const float hostValue = toHostRange(static_cast<float>(value));
-            if (stateHeld)
-                applyHostValue(static_cast<int32>(id), hostValue);
-            else
-                hostBacklog.keepValue(static_cast<int32>(id), hostValue);
-        }
+        const bool command = isCommandId(static_cast<int32>(id));
+        if (!command && (id >= static_cast<ParamID>(kValueSlotCount) || isProcessorOnly(id) || std::isnan(value)))
+            continue;
+        // A command acts whatever the value. Kept, in order, for the next block while another
+        // thread holds the state.
+        const float hostValue = command ? 0.0f : toHostRange(static_cast<float>(value));
+        if (stateHeld)
+            applyHostChange(static_cast<int32>(id), hostValue, numSamples);
+        else
+            hostBacklog.keep(static_cast<int32>(id), hostValue, restoreSerial.load(std::memory_order_relaxed));
     }
 }
 
-void ReverbProcessor::applyHostValue(int32 id, float value) noexcept
+void ReverbProcessor::applyHostChange(int32 id, float value, int32 numSamples) noexcept
 {
-    applyValueChange(id, value, ValueSource::Host);
+    if (isCommandId(id))
+        runCommand(id, numSamples);
+    else
+        applyValueChange(id, value, ValueSource::Host);
 }
 
 void ReverbProcessor::applyEditorEdit(int32 id, float value) noexcept
 {
-    if (EditorEditMessage::isCommand(id))
+    if (isCommandId(id))
         runCommand(id, 0);
     else
         applyValueChange(id, value, ValueSource::Editor);

@@ -12,7 +12,9 @@
 // touches (appliedValues, the mirrored state, the elapsed-seconds accumulator) are read and
 // written as atomics: a mirrored state entry is stored before the appliedValues entry it is
 // compared with (release), and the controller reads appliedValues first (acquire), so it never
-// sees a value exchanged with the host ahead of the state entry that holds it.
+// sees a value exchanged with the host ahead of the state entry that holds it. The data-exchange
+// queue is opened by the host's main thread and stays open until the connection ends: hosts also
+// deactivate and activate on their process threads (Ardour), where nothing may be sent or set up.
 
 #include "engine/ReverbEngine.h"
 #include "processor/EngineBacklog.h"
@@ -88,7 +90,7 @@ private:
     // always a new one.
     enum class ValueSource { Host, Editor };
     void applyParameterChanges(IParameterChanges& changes, int32 numSamples, bool stateHeld) noexcept;
-    void applyHostValue(int32 id, float value) noexcept;
+    void applyHostChange(int32 id, float value, int32 numSamples) noexcept;
     void applyEditorEdit(int32 id, float value) noexcept;
     void applyValueChange(int32 id, float value, ValueSource source) noexcept;
     void markExchanged(int32 id, float value) noexcept;
@@ -100,17 +102,17 @@ private:
     void answerEditorEdit() noexcept;
 
     // Data exchange handover between the main thread and the audio thread.
-    void attachExchangeToAudio() noexcept;
+    bool onHostMainThread() const noexcept;
+    void openExchangeQueue();
     void detachExchangeFromAudio() noexcept;
     void destroyDataExchange() noexcept;
 
     DataExchangeHandler* dataExchange = nullptr;
     DataExchangeBlock currentBlock{nullptr, 0, kInvalidDataExchangeBlockID};
-    bool exchangeActivated = false;  // the handler's queue is open
+    bool exchangeActivated = false;  // main thread: the handler's queue is open
     std::atomic<DataExchangeHandler*> audioExchange{nullptr};
     std::atomic<bool> audioUsesExchange{false};
-    std::atomic<std::thread::id> lastBlockThread{};  // the thread that ran the last block
-    std::thread::id initializingThread{};              // the host's main thread, as a rule
+    std::atomic<std::thread::id> initializingThread{};
 
     int32 inputChannelCount = 0;
     int32 outputChannelCount = 0;
@@ -133,6 +135,7 @@ private:
     bool engineHeld = false;           // the state's holder also holds the engine
     EngineBacklog engineBacklog;       // held with stateClaim
     HostChangeBacklog hostBacklog;     // the audio thread's own
+    std::atomic<uint32> restoreSerial{0};  // counts restores; changed with stateClaim held
     int32 unclaimedSamples = 0;        // audio thread: samples the undo history has not counted
 
     // Shared with other threads.

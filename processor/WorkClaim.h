@@ -2,11 +2,16 @@
 // Something that the audio thread and the host's other threads must never work on at once (the
 // parameter state, the engine). The audio thread only tries to take it for a block and never
 // waits: when another thread holds it, the block does without it. Any other thread waits until
-// the block in progress ends; while one waits, the next block leaves the claim alone, so it is
-// taken within a block or two however busy the audio thread is. The block after one that went
-// without tries again even then, so neither side can keep the other out.
+// the block in progress ends. Neither side keeps the other out for long:
+// - while another thread waits, the next block leaves the claim alone, so the waiting thread
+//   takes it within a block or two however busy the audio thread is;
+// - after a block that went without, the next block takes the claim even then, and a thread that
+//   comes to take it first waits until a block has had it (at most kBlockWaitLimit, for hosts that
+//   stop sending blocks without a word), so a thread that takes the claim back to back leaves
+//   every other block to the audio thread.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <thread>
 
@@ -15,23 +20,29 @@ namespace Steinberg::Vst {
 class WorkClaim
 {
 public:
+    // Longer than the longest host block (8192 samples at 44.1 kHz take 0.19 s).
+    static constexpr std::chrono::milliseconds kBlockWaitLimit{250};
+
     /** The audio thread, at a block's start: true when the block holds the claim. */
     bool tryTakeForBlock() noexcept
     {
-        if (!lastBlockWentWithout && waiting.load(std::memory_order_acquire) != 0) {
-            lastBlockWentWithout = true;
-            return false;
+        const bool lastWentWithout = blockWentWithout.load(std::memory_order_relaxed);
+        bool taken = false;
+        if (lastWentWithout || waiting.load(std::memory_order_acquire) == 0) {
+            uint32_t expected = kFree;
+            taken = holder.compare_exchange_strong(expected, kHeld, std::memory_order_acquire,
+                                                   std::memory_order_relaxed);
         }
-        uint32_t expected = kFree;
-        lastBlockWentWithout =
-            !holder.compare_exchange_strong(expected, kHeld, std::memory_order_acquire, std::memory_order_relaxed);
-        return !lastBlockWentWithout;
+        if (taken == lastWentWithout)
+            blockWentWithout.store(!taken, std::memory_order_release);
+        return taken;
     }
 
     /** Any other thread: waits for the block in progress (or another waiting thread) to finish. */
     void take() noexcept
     {
         waiting.fetch_add(1, std::memory_order_acq_rel);
+        letStarvedBlockIn();
         uint32_t expected = kFree;
         while (!holder.compare_exchange_weak(expected, kHeld, std::memory_order_acquire, std::memory_order_relaxed)) {
             expected = kFree;
@@ -76,11 +87,27 @@ public:
     };
 
 private:
+    // A block went without the claim: wait until one has had it, or until blocks seem to have
+    // stopped (then no later thread waits for them again).
+    void letStarvedBlockIn() noexcept
+    {
+        if (!blockWentWithout.load(std::memory_order_acquire))
+            return;
+        const auto limit = std::chrono::steady_clock::now() + kBlockWaitLimit;
+        while (blockWentWithout.load(std::memory_order_acquire)) {
+            if (std::chrono::steady_clock::now() >= limit) {
+                blockWentWithout.store(false, std::memory_order_relaxed);
+                return;
+            }
+            std::this_thread::yield();
+        }
+    }
+
     static constexpr uint32_t kFree = 0;
     static constexpr uint32_t kHeld = 1;
     std::atomic<uint32_t> holder{kFree};
     std::atomic<uint32_t> waiting{0};
-    bool lastBlockWentWithout = false;  // the audio thread's own
+    std::atomic<bool> blockWentWithout{false};  // written by the audio thread, and on giving up
 };
 
 }  // namespace Steinberg::Vst

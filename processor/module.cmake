@@ -7,7 +7,8 @@ add_library(hallmere_processor_state STATIC
   ${CMAKE_CURRENT_LIST_DIR}/StateStream.cpp)
 target_link_libraries(hallmere_processor_state PUBLIC hallmere_params vst3sdk PRIVATE project_warnings)
 
-add_library(hallmere_processor STATIC ${CMAKE_CURRENT_LIST_DIR}/ReverbProcessor.cpp)
+add_library(hallmere_processor STATIC ${CMAKE_CURRENT_LIST_DIR}/ReverbProcessor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainThread.cpp)
 target_link_libraries(hallmere_processor
   PUBLIC hallmere_processor_state hallmere_engine hallmere_params hallmere_registry vst3sdk
   PRIVATE project_warnings)

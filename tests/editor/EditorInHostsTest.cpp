@@ -20,6 +20,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -321,5 +322,46 @@ const NoBlocksCase kNoBlocksCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Hosts, NoBlocks, ::testing::ValuesIn(kNoBlocksCases),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// Ardour flushes the plug-in (deactivates and activates it) on whichever process thread runs
+// it in that cycle, also after its main thread deactivated it. With the editor open, the meter
+// blocks keep reaching the controller afterwards, while the main thread turns the run loop, and
+// the controller follows what the processor changes on its own (a preset loaded by a command).
+class FlushOnProcessThreads : public InHost, public ::testing::WithParamInterface<HostMode> {
+protected:
+    void SetUp() override { open(GetParam().kind); }
+};
+
+TEST_P(FlushOnProcessThreads, MetersGoOnWithTheEditorOpen) {
+    settle(*instance, *userHost);  // silence: the meters stay down
+    ASSERT_EQ(controller->getParamNormalized(InputL), 0.0);
+    instance->setProcessing(false);
+    ASSERT_EQ(instance->setActive(false), kResultOk);  // the main thread deactivates
+
+    for (int cycle = 0; cycle < 6; ++cycle) {
+        std::thread process([&] {
+            ASSERT_EQ(instance->setActive(false), kResultOk);
+            ASSERT_EQ(instance->setActive(true), kResultOk);
+            instance->setProcessing(true);
+            if (cycle == 5)
+                instance->inputChanges().add(NextPreset, 0, 1.0);
+            for (int block = 0; block < 8; ++block) {
+                instance->inputs().fill(0.5f);
+                ASSERT_EQ(instance->process(kBlockSize), kResultOk);
+            }
+        });
+        process.join();
+        userHost->runLoop().advance(40);
+        editor->advance(40);
+    }
+    EXPECT_GT(controller->getParamNormalized(InputL), 0.5) << "meter blocks after the flushes";
+    EXPECT_GT(controller->getParamNormalized(OutputL), 0.0);
+    const StateImage state = stateOf(*instance);
+    ASSERT_NE(state[DecayTime], 0.375f) << "the command loaded a preset";
+    EXPECT_FLOAT_EQ(static_cast<float>(controller->getParamNormalized(DecayTime)), state[DecayTime]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, FlushOnProcessThreads, ::testing::ValuesIn(kHostModes),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -6,11 +6,16 @@
 #include "processor/MeterBlock.h"
 #include "processor/ReverbProcessor.h"
 
+#include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/vst/ivstdataexchange.h"
+#include "pluginterfaces/vst/ivstmessage.h"
 #include "pluginterfaces/vst/vstspeaker.h"
+#include "public.sdk/source/vst/hosting/hostclasses.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace inprocess {
@@ -127,18 +132,99 @@ public:
     RecordingExchange exchange;
 };
 
+// The controller's end of the connection: counts the data exchange's meter messages and any
+// message that comes on another thread than the one that made the peer (the test's main thread).
 class PeerStub final : public Unowned<IConnectionPoint>
 {
 public:
     tresult PLUGIN_API connect(IConnectionPoint*) override { return kResultOk; }
     tresult PLUGIN_API disconnect(IConnectionPoint*) override { return kResultOk; }
-    tresult PLUGIN_API notify(IMessage*) override { return kResultOk; }
+    tresult PLUGIN_API notify(IMessage* message) override
+    {
+        if (std::this_thread::get_id() != mainThread)
+            ++offMainThread;
+        if (message && message->getMessageID() && std::strcmp(message->getMessageID(), "DataExchange") == 0)
+            ++meterMessages;
+        return kResultOk;
+    }
+
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::atomic<int> meterMessages{0};
+    std::atomic<int> offMainThread{0};
+};
+
+// A run loop the test turns on its main thread; counts timers registered or removed elsewhere.
+class TurnedRunLoop final : public Unowned<Linux::IRunLoop>
+{
+public:
+    tresult PLUGIN_API registerEventHandler(Linux::IEventHandler*, Linux::FileDescriptor) override
+    {
+        return kNotImplemented;
+    }
+    tresult PLUGIN_API unregisterEventHandler(Linux::IEventHandler*) override { return kNotImplemented; }
+    tresult PLUGIN_API registerTimer(Linux::ITimerHandler* handler, Linux::TimerInterval) override
+    {
+        noteThread();
+        std::lock_guard guard(lock);
+        timers.emplace_back(handler);
+        return kResultOk;
+    }
+    tresult PLUGIN_API unregisterTimer(Linux::ITimerHandler* handler) override
+    {
+        noteThread();
+        std::lock_guard guard(lock);
+        std::erase_if(timers, [handler](const IPtr<Linux::ITimerHandler>& timer) { return timer == handler; });
+        return kResultOk;
+    }
+    // Fires every timer once (the drain of the data exchange's messages).
+    void turn()
+    {
+        std::vector<IPtr<Linux::ITimerHandler>> due;
+        {
+            std::lock_guard guard(lock);
+            due = timers;
+        }
+        for (auto& timer : due)
+            timer->onTimer();
+    }
+
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::atomic<int> offMainThread{0};
+
+private:
+    void noteThread()
+    {
+        if (std::this_thread::get_id() != mainThread)
+            ++offMainThread;
+    }
+    std::mutex lock;
+    std::vector<IPtr<Linux::ITimerHandler>> timers;
+};
+
+// A host without a data exchange of its own, as most are: the processor sends its blocks as
+// messages, made through the host application and drained by a timer on the host's run loop.
+class MessageRoadHost final : public Unowned<FUnknown>
+{
+public:
+    tresult PLUGIN_API queryInterface(const TUID wanted, void** obj) override
+    {
+        if (FUnknownPrivate::iidEqual(wanted, IHostApplication::iid))
+            return application->queryInterface(wanted, obj);
+        if (FUnknownPrivate::iidEqual(wanted, Linux::IRunLoop::iid)) {
+            *obj = static_cast<Linux::IRunLoop*>(&runLoop);
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    IPtr<HostApplication> application = owned(new HostApplication());
+    TurnedRunLoop runLoop;
 };
 
 #pragma GCC diagnostic pop
 
-// One processor object: initialised with the host stub, connected to the peer, stereo at
-// 48 kHz, active.
+// One processor object: initialised with the host context (the stub with its own data exchange
+// unless a test names another), connected to the peer, stereo at 48 kHz, active.
 struct ProcessorUnderTest
 {
     static constexpr int32 kBlock = 128;
@@ -153,7 +239,7 @@ struct ProcessorUnderTest
     {
         SpeakerArrangement stereo = SpeakerArr::kStereo;
         ProcessSetup setup{kRealtime, kSample32, kBlock, 48000.0};
-        return component->initialize(&host) == kResultOk && connection->connect(&peer) == kResultOk &&
+        return component->initialize(context) == kResultOk && connection->connect(&peer) == kResultOk &&
                processor->setBusArrangements(&stereo, 1, &stereo, 1) == kResultOk &&
                processor->setupProcessing(setup) == kResultOk && component->setActive(true) == kResultOk;
     }
@@ -163,6 +249,12 @@ struct ProcessorUnderTest
     {
         for (int32 i = 0; i < kBlock; ++i)
             left[i] = right[i] = static_cast<float>((blockIndex * 131 + i * 17) % 97) / 200.0f - 0.25f;
+        return processBuffers(changes);
+    }
+
+    // One block of what the input buffers hold now.
+    tresult processBuffers(IParameterChanges* changes = nullptr)
+    {
         float* in[2] = {left, right};
         float* out[2] = {outLeft, outRight};
         AudioBusBuffers inBus;
@@ -182,6 +274,7 @@ struct ProcessorUnderTest
     }
 
     HostStub host;
+    FUnknown* context = &host;
     PeerStub peer;
     IPtr<FUnknown> object;
     FUnknownPtr<IComponent> component;

@@ -30,7 +30,10 @@ TEST_F(HostExchange, DeliversMeterBlocksToTheController)
     EXPECT_EQ(host->dataExchange().deliveredBlockCount(), host->dataExchange().sentBlockCount());
     ASSERT_NE(instance->proxyToController(), nullptr);
     EXPECT_EQ(instance->proxyToController()->messageCount("DataExchange"), 0);
+    // Open until the connection ends: a deactivation, on whatever thread, keeps it.
     instance->stopProcessing();
+    EXPECT_EQ(host->dataExchange().openQueueCount(), 1u);
+    instance->disconnect();
     EXPECT_EQ(host->dataExchange().openQueueCount(), 0u);
 }
 
@@ -45,6 +48,8 @@ TEST_F(BundleTest, MessageFallbackDeliversMeterBlocks)
     EXPECT_EQ(instance->proxyToController()->messageCount("DataExchangeQueueOpened"), 1);
     EXPECT_GT(instance->proxyToController()->messageCount("DataExchange"), 10);
     instance->stopProcessing();
+    EXPECT_EQ(instance->proxyToController()->messageCount("DataExchangeQueueClosed"), 0);
+    instance->disconnect();
     EXPECT_EQ(instance->proxyToController()->messageCount("DataExchangeQueueClosed"), 1);
 }
 

@@ -2,12 +2,18 @@
 // carries and where its addresses lead, and that a closed queue is never touched again.
 #include "processor/ParameterIds.h"
 #include "tests/host/ParameterChanges.h"
+#include "tests/params/AllocationCounter.h"
 #include "tests/processor/InProcessHost.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <ostream>
+#include <string>
 #include <thread>
 
 namespace {
@@ -85,12 +91,15 @@ TEST_F(ProcessorExchange, BlocksCarryLevelsAndLeadToTheLiveState)
 TEST_F(ProcessorExchange, ClosedQueueIsNeverTouchedAgain)
 {
     runNoise(20);
+    // A deactivation keeps the queue: the connection's end closes it.
     ASSERT_EQ(plugin.component->setActive(false), kResultOk);
+    EXPECT_EQ(exchange().closed, 0);
+    ASSERT_EQ(plugin.connection->disconnect(&plugin.peer), kResultOk);
     EXPECT_EQ(exchange().closed, 1);
     EXPECT_FALSE(exchange().locked);
     // Reconnecting while inactive replaces the handler; activation opens a fresh queue.
-    ASSERT_EQ(plugin.connection->disconnect(&plugin.peer), kResultOk);
     ASSERT_EQ(plugin.connection->connect(&plugin.peer), kResultOk);
+    EXPECT_EQ(exchange().opened, 1);
     ASSERT_EQ(plugin.component->setActive(true), kResultOk);
     EXPECT_EQ(exchange().opened, 2);
     const int sentBefore = exchange().sent;
@@ -139,26 +148,136 @@ TEST_F(ProcessorExchange, TerminateClosesTheQueue)
 
 namespace {
 
-// Ardour deactivates and activates again on its audio thread when a track comes back: the
-// exchange queue stays open (no messages or timers from that thread) and blocks go on using it;
-// the main thread still closes it.
-TEST_F(ProcessorExchange, DeactivatingOnTheAudioThreadLeavesTheQueueOpen)
+// A thread of its own that runs the tasks it is given, one at a time, as a host's process thread.
+class ProcessThread
 {
-    std::thread audio([&] {
-        runNoise(100);
-        EXPECT_EQ(plugin.component->setActive(false), kResultOk);
-        EXPECT_EQ(plugin.component->setActive(true), kResultOk);
-        const int sentBefore = exchange().sent;
-        runNoise(100);
-        EXPECT_GT(exchange().sent, sentBefore) << "blocks still publish";
-    });
-    audio.join();
+public:
+    ProcessThread() : thread([this] { serve(); }) {}
+    ~ProcessThread()
+    {
+        run({});
+        thread.join();
+    }
+    // Runs the task on this thread and returns when it is done (an empty task ends the thread).
+    void run(std::function<void()> task)
+    {
+        std::unique_lock guard(lock);
+        pending = std::move(task);
+        ending = !pending;
+        hasTask = true;
+        changed.notify_all();
+        changed.wait(guard, [this] { return !hasTask; });
+    }
+
+private:
+    void serve()
+    {
+        for (;;) {
+            std::unique_lock guard(lock);
+            changed.wait(guard, [this] { return hasTask; });
+            if (ending) {
+                hasTask = false;
+                changed.notify_all();
+                return;
+            }
+            pending();
+            hasTask = false;
+            changed.notify_all();
+        }
+    }
+    std::mutex lock;
+    std::condition_variable changed;
+    std::function<void()> pending;
+    bool hasTask = false;
+    bool ending = false;
+    std::thread thread;
+};
+
+// Which thread deactivates or activates: the host's main thread, the process thread that ran
+// the last block, or another process thread that ran none (Ardour runs a track on any of its
+// process threads and flushes it, deactivate then activate, on the thread of that cycle).
+enum class Caller { Main, BlockThread, OtherProcessThread };
+
+struct Reactivation
+{
+    const char* name;
+    Caller deactivates;
+    Caller activates;
+};
+
+void PrintTo(const Reactivation& c, std::ostream* os) { *os << c.name; }
+
+class ProcessorReactivation : public ProcessorExchange, public ::testing::WithParamInterface<Reactivation>
+{
+protected:
+    // Runs the call on the caller's thread; on a process thread it must not allocate.
+    void call(Caller caller, TBool state)
+    {
+        const auto setActive = [&] {
+            const AllocationCounter allocations;
+            const tresult result = plugin.component->setActive(state);
+            plugin.processor->setProcessing(state);
+            const int64_t allocated = allocations.allocations();
+            EXPECT_EQ(result, kResultOk);
+            if (caller != Caller::Main)
+                EXPECT_EQ(allocated, 0) << "allocated on a process thread";
+        };
+        if (caller == Caller::Main)
+            setActive();
+        else
+            (caller == Caller::BlockThread ? blockThread : otherThread).run(setActive);
+    }
+
+    ProcessThread blockThread;
+    ProcessThread otherThread;
+};
+
+// Whatever threads deactivate and activate, the queue opened by the main thread stays open and
+// is neither opened nor closed again, and the blocks publish on it afterwards.
+TEST_P(ProcessorReactivation, KeepsTheQueueOpenAndTheMetersComing)
+{
+    const Reactivation& c = GetParam();
+    blockThread.run([&] { runNoise(100); });
+    call(c.deactivates, false);
+    call(c.activates, true);
+    const int sentBefore = exchange().sent;
+    blockThread.run([&] { runNoise(100); });
+    EXPECT_GT(exchange().sent, sentBefore) << "blocks publish again";
     EXPECT_EQ(exchange().opened, 1);
     EXPECT_EQ(exchange().closed, 0);
     EXPECT_EQ(exchange().usedAfterClose, 0);
+}
 
-    EXPECT_EQ(plugin.component->setActive(false), kResultOk);
-    EXPECT_EQ(exchange().closed, 1);
+INSTANTIATE_TEST_SUITE_P(
+    Threads, ProcessorReactivation,
+    ::testing::Values(Reactivation{"MainThreadBoth", Caller::Main, Caller::Main},
+                      Reactivation{"FlushOnTheBlockThread", Caller::BlockThread, Caller::BlockThread},
+                      Reactivation{"FlushOnAnotherProcessThread", Caller::OtherProcessThread,
+                                   Caller::OtherProcessThread},
+                      Reactivation{"MainThreadDeactivatesBlockThreadActivates", Caller::Main, Caller::BlockThread},
+                      Reactivation{"MainThreadDeactivatesAnotherProcessThreadActivates", Caller::Main,
+                                   Caller::OtherProcessThread},
+                      Reactivation{"BlockThreadDeactivatesMainThreadActivates", Caller::BlockThread, Caller::Main}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A host may initialise the processor on another thread than the main thread, which activates it.
+TEST(ProcessorExchangeThreads, InitialisedOnAnotherThreadActivatedOnTheMainThreadOpensTheQueue)
+{
+    ProcessorUnderTest plugin;
+    ProcessThread loader;
+    SpeakerArrangement stereo = SpeakerArr::kStereo;
+    ProcessSetup setup{kRealtime, kSample32, ProcessorUnderTest::kBlock, 48000.0};
+    loader.run([&] {
+        ASSERT_EQ(plugin.component->initialize(&plugin.host), kResultOk);
+        ASSERT_EQ(plugin.connection->connect(&plugin.peer), kResultOk);
+        ASSERT_EQ(plugin.processor->setBusArrangements(&stereo, 1, &stereo, 1), kResultOk);
+        ASSERT_EQ(plugin.processor->setupProcessing(setup), kResultOk);
+    });
+    ASSERT_EQ(plugin.component->setActive(true), kResultOk);
+    EXPECT_EQ(plugin.host.exchange.opened, 1);
+    for (int b = 0; b < 40; ++b)
+        ASSERT_EQ(plugin.processNoise(b), kResultOk);
+    EXPECT_GT(plugin.host.exchange.sent, 0);
 }
 
 }  // namespace
