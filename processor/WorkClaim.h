@@ -27,14 +27,19 @@ public:
     bool tryTakeForBlock() noexcept
     {
         const bool lastWentWithout = blockWentWithout.load(std::memory_order_relaxed);
-        bool taken = false;
-        if (lastWentWithout || waiting.load(std::memory_order_acquire) == 0) {
-            uint32_t expected = kFree;
-            taken = holder.compare_exchange_strong(expected, kHeld, std::memory_order_acquire,
-                                                   std::memory_order_relaxed);
+        if (!lastWentWithout && waiting.load(std::memory_order_acquire) != 0) {
+            blockWentWithout.store(true, std::memory_order_release);
+            return false;
         }
-        if (taken == lastWentWithout)
-            blockWentWithout.store(!taken, std::memory_order_release);
+        // Said before trying, so a thread that comes to take the claim meanwhile waits for this
+        // block rather than slipping in ahead of it again.
+        if (!lastWentWithout)
+            blockWentWithout.store(true, std::memory_order_release);
+        uint32_t expected = kFree;
+        const bool taken =
+            holder.compare_exchange_strong(expected, kHeld, std::memory_order_acquire, std::memory_order_relaxed);
+        if (taken)
+            blockWentWithout.store(false, std::memory_order_release);
         return taken;
     }
 
@@ -107,7 +112,9 @@ private:
     static constexpr uint32_t kHeld = 1;
     std::atomic<uint32_t> holder{kFree};
     std::atomic<uint32_t> waiting{0};
-    std::atomic<bool> blockWentWithout{false};  // written by the audio thread, and on giving up
+    // A block went without the claim, or is trying to take it; written by the audio thread, and
+    // by a thread that gave up waiting for blocks.
+    std::atomic<bool> blockWentWithout{false};
 };
 
 }  // namespace Steinberg::Vst

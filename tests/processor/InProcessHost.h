@@ -209,7 +209,7 @@ public:
     tresult PLUGIN_API queryInterface(const TUID wanted, void** obj) override
     {
         if (FUnknownPrivate::iidEqual(wanted, IHostApplication::iid))
-            return application->queryInterface(wanted, obj);
+            return application.queryInterface(wanted, obj);
         if (FUnknownPrivate::iidEqual(wanted, Linux::IRunLoop::iid)) {
             *obj = static_cast<Linux::IRunLoop*>(&runLoop);
             return kResultOk;
@@ -217,7 +217,7 @@ public:
         *obj = nullptr;
         return kNoInterface;
     }
-    IPtr<HostApplication> application = owned(new HostApplication());
+    HostApplication application;  // not counted: lives as long as the host
     TurnedRunLoop runLoop;
 };
 

@@ -391,6 +391,8 @@ TEST(ProcessorThreads, AThreadTakingTheClaimBackToBackLeavesBlocksTheirTurn)
             takerHolds.fetch_add(1, std::memory_order_relaxed);
         }
     });
+    while (takerHolds.load() == 0)
+        std::this_thread::yield();
     constexpr int kBlocks = 3000;
     int heldBlocks = 0;
     int holdsAtFirstWithout = -1;  // none since the last block that held the claim
@@ -411,7 +413,6 @@ TEST(ProcessorThreads, AThreadTakingTheClaimBackToBackLeavesBlocksTheirTurn)
     done.store(true);
     taker.join();
     EXPECT_GT(heldBlocks, 0);
-    EXPECT_GT(takerHolds.load(), 0);
     EXPECT_LE(mostHoldsWhileBlocksWent, 2) << heldBlocks << " of " << kBlocks << " blocks held the claim";
 }
 
