@@ -275,6 +275,8 @@ void ReverbEngine::updateRoom() noexcept
     forEachFilterBank([gain](DecayFilterBank& bank) { bank.setFeedbackGain(gain); });
     tapNetwork.loadTapSet(roomModel.inputTaps, roomModel.loopLengths, roomModel.injectionGains,
                           roomModel.dryGain, roomModel.wetGain);
+    if (roomInForceAtOnce)
+        tapNetwork.reset();
 
     float loopMs = roomModel.meanLoopMs;
     if (!(loopMs >= engine_limits::kShortestRampLoopMs))  // also catches NaN
@@ -433,6 +435,8 @@ void ReverbEngine::process(const float* const* in, float* const* out, int32_t nu
         (this->*perSample)(in, out, start, count);
         start += count;
     }
+    if (numSamples > 0)
+        roomInForceAtOnce = false;
 
     for (int32_t j = 0; j < outputs; ++j)
     {
@@ -623,4 +627,5 @@ void ReverbEngine::reset()
             inputGain = 1.0f;
     }
     outputGain = outputGainTarget;
+    roomInForceAtOnce = true;
 }

@@ -195,6 +195,10 @@ private:
     bool bypass = false;
     PerSample perSample;
     int32_t subBlockLimit = kMaxSubBlock;
+    // From a reset or a new sample rate until a block has processed a sample:
+    // nothing has played since, or what plays was laid out for another rate,
+    // so a room update puts its tap set in force at once instead of fading.
+    bool roomInForceAtOnce = true;
     // The sub-block's ramps, per sample.
     float subInputGain[kMaxSubBlock] = {};
     float subPostGain[kMaxSubBlock] = {};    // output gain x bypass gain

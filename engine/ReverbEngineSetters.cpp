@@ -20,6 +20,7 @@ void ReverbEngine::setSampleRate(float hz)
     fadeCoefficient = std::pow(0.001f, 19.999998f / rate);  // 60 dB in 50 ms
     tapNetwork.setSampleRate(rate);
     meterPeriod = static_cast<int32_t>(rate * 0.016666668f);  // about 60 publications a second
+    roomInForceAtOnce = true;
     ensureCapacity();
 }
 

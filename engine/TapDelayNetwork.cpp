@@ -118,14 +118,13 @@ void TapDelayNetwork::allocate(int32_t maxChannels, int32_t maxDelaySamples)
         for (int32_t l = 0; l < kMaxLines; ++l)
             rings[c][l] =
                 ringStorage + static_cast<size_t>(c * kMaxLines + l) * static_cast<size_t>(stride);
-    for (int32_t c = 0; c < capacityChannels; ++c)
-        std::fill_n(ringLength[c], kMaxLines, 1);
     inputTaps = newArray3D<int32_t>(kSlots, capacityChannels, kMaxLines);
     feedbackTaps = newArray3D<int32_t>(kSlots, capacityChannels, kMaxLines);
     injectionGains = newArray3D<float>(kSlots, capacityChannels, kMaxLines);
     dirtyChunks = newArray3D<uint64_t>(capacityChannels, kMaxLines, chunkWords);
     dirtyCount = newArray2D<int32_t>(capacityChannels, kMaxLines);
     numChannels = std::min(numChannels, capacityChannels);
+    forgetTapSets();  // the fresh rings are silent already
 }
 
 // ---- lazy silence ----
@@ -216,9 +215,11 @@ void TapDelayNetwork::zeroDirtyChunksAhead(int32_t channel, int32_t count) noexc
 
 // ---- shape ----
 
-void TapDelayNetwork::emptyRings() noexcept
+// Every slot empty and no fade; the dry gain in force stays until the next
+// loadTapSet, which puts its set in force at once: there is nothing to fade from.
+void TapDelayNetwork::forgetTapSets() noexcept
 {
-    clear();
+    tapSetLoaded = false;
     for (int32_t c = 0; c < capacityChannels; ++c)
     {
         for (int32_t l = 0; l < kMaxLines; ++l)
@@ -232,8 +233,19 @@ void TapDelayNetwork::emptyRings() noexcept
             }
         }
     }
-    for (int32_t& loop : shortestLoop)
-        loop = 0;
+    for (int32_t s = 0; s < kSlots; ++s)
+    {
+        shortestLoop[s] = 0;
+        setDryGain[s] = dryGain;
+    }
+    currentSet = nextSet = pendingSet = 0;
+    crossfade = 1.0f;
+}
+
+void TapDelayNetwork::emptyRings() noexcept
+{
+    clear();
+    forgetTapSets();
 }
 
 void TapDelayNetwork::setNumChannels(int32_t channels)
@@ -290,6 +302,11 @@ void TapDelayNetwork::loadTapSet(int32_t* const* newInputTaps, int32_t* const* l
                 dropSpan(c, l, wrap(readPos + length), ringLength[c][l] - length);
             ringLength[c][l] = length;  // grown: what lies beyond is silence already
         }
+    }
+    if (!tapSetLoaded)
+    {
+        tapSetLoaded = true;
+        reset();
     }
 }
 

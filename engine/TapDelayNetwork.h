@@ -33,17 +33,19 @@ public:
     void setSampleRate(float sampleRate);
 
     // Set-up only (allocates): rings for maxChannels x kMaxLines lines, each able
-    // to delay by up to maxDelaySamples. Contents and tap sets are cleared.
+    // to delay by up to maxDelaySamples. Contents and tap sets are cleared, any
+    // fade ends.
     void allocate(int32_t maxChannels, int32_t maxDelaySamples);
 
     // Change the shape in use within the allocation (no allocation): every ring
-    // is emptied and every tap is 0 until the next loadTapSet.
+    // is emptied, any fade ends and every tap is 0 until the next loadTapSet.
     void setNumChannels(int32_t channels);
     void setNumLines(int32_t lines);
 
     // Queues a tap set ([channel][line] arrays for the channels and lines in
-    // use) and starts or extends a crossfade. Taps are clamped to what the
-    // rings hold.
+    // use) and starts or extends a crossfade; the first set after allocate or a
+    // change of shape is in force at once. Taps are clamped to what the rings
+    // hold.
     void loadTapSet(int32_t* const* inputTaps, int32_t* const* loopLengths,
                     float* const* injectionGains, float dry, float wet) noexcept;
 
@@ -123,6 +125,7 @@ private:
     // ring[start..] += values[0..count), wrapping at the ring's end.
     void addSpan(float* ring, int32_t start, const float* values, int32_t count) const noexcept;
     void release();
+    void forgetTapSets() noexcept;
     void emptyRings() noexcept;
 
     // ---- silence kept lazily, in chunks of kChunk samples ----
@@ -164,6 +167,7 @@ private:
     float*** injectionGains = nullptr; // [slot][channel][line]
     float setDryGain[kSlots] = {0.0f, 0.0f, 0.0f};
     int32_t shortestLoop[kSlots] = {0, 0, 0};  // per slot, over the lines in use
+    bool tapSetLoaded = false;         // since allocate or the last change of shape
 
     uint64_t*** dirtyChunks = nullptr; // [channel][line] -> one bit per chunk
     int32_t** dirtyCount = nullptr;    // [channel][line] bits set

@@ -136,6 +136,20 @@ void predelayJumps(ReverbEngine& e, int b)
         e.setPredelayTime(b % 14 == 1 ? 1500.0f : 0.0f, b % 14 == 1 ? 1 : 0);
 }
 
+// A new rate (new rings going up, the same rings going down) and a new line count
+// (emptied rings) put the room in force at once: nothing fades, so nothing rounds.
+void newRates(ReverbEngine& e, int b)
+{
+    if (b % 20 == 10)
+        e.setSampleRate(b % 40 == 10 ? 96000.0f : 48000.0f);
+}
+
+void newLineCounts(ReverbEngine& e, int b)
+{
+    if (b % 20 == 10)
+        e.setLineCount(b % 40 == 10 ? 8 : 16);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Scripts, SubBlocks,
     ::testing::Values(
@@ -146,7 +160,9 @@ INSTANTIATE_TEST_SUITE_P(
         SubBlockCase{"FreezeModes", setupOf(48000.0f, 2, 2, 16), freezeModes, 0.0f},
         SubBlockCase{"BypassToggles", setupOf(48000.0f, 2, 2, 16), bypassToggles, 0.0f},
         SubBlockCase{"RoomCrossfades", setupOf(48000.0f, 2, 2, 16), roomChanges, 1e-5f},
-        SubBlockCase{"PredelayJumps", setupOf(96000.0f, 2, 2, 8), predelayJumps, 1e-5f}),
+        SubBlockCase{"PredelayJumps", setupOf(96000.0f, 2, 2, 8), predelayJumps, 1e-5f},
+        SubBlockCase{"NewRates", setupOf(48000.0f, 2, 2, 16), newRates, 0.0f},
+        SubBlockCase{"NewLineCounts", setupOf(48000.0f, 2, 2, 16), newLineCounts, 0.0f}),
     [](const ::testing::TestParamInfo<SubBlockCase>& testInfo) { return testInfo.param.name; });
 
 }  // namespace

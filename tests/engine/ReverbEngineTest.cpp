@@ -222,6 +222,9 @@ TEST(Processing, BlocksBeforeAnySetUpAreHarmlessAndSetUpStillWorksAfterThem)
 TEST(Processing, EmptyBlockStillInstallsThePendingRoomAndCountsNoTime)
 {
     auto engine = makeEngine();
+    Buffers input(2, 1);
+    Buffers out(2, 1);
+    engine->process(input.in(), out.out(), 1);  // playing: a room change fades
     engine->setRoomSizeAndWetness(20.0f, 0.5f);
     const float before = engine->elapsedSeconds;
     engine->process(nullptr, nullptr, 0);
@@ -293,9 +296,10 @@ TEST(Smoothing, ResetEndsTheBypassFadeAtFullGain)
 TEST(RoomChange, TapCrossfadeLastsOneTenthOfASecondAndEndsOnTheNewDryGain)
 {
     auto engine = makeEngine();
-    engine->setDryWet(0.8f);
     Buffers input(2, 1);
     Buffers out(2, 1);
+    engine->process(input.in(), out.out(), 1);  // playing: a room change fades
+    engine->setDryWet(0.8f);
     int samples = 0;
     engine->process(input.in(), out.out(), 1);
     while (engine->tapCrossfadeRunning() && samples < 100000)
@@ -341,6 +345,57 @@ TEST(RoomChange, CrossfadesWithoutAClick)
         EXPECT_LT(fading, 1.5f * std::max(oldSteps, newSteps)) << "channel " << c;
     }
 }
+
+// While the engine plays, a room update fades from the tap set in use. After a reset, a
+// new sample rate (with or without new rings) or a change of shape, nothing is worth fading
+// from: the set is in force at once, as a reset would put it.
+struct RoomUpdateCase
+{
+    const char* name;
+    std::function<void(ReverbEngine&)> before;
+    bool fades;
+};
+
+void PrintTo(const RoomUpdateCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RoomUpdate : public ::testing::TestWithParam<RoomUpdateCase> {};
+
+TEST_P(RoomUpdate, FadesOnlyFromASetThatPlays)
+{
+    const RoomUpdateCase& param = GetParam();
+    auto engine = makeEngine();
+    const Buffers input = noise(2, 2000, 8);
+    run(*engine, input, 2, 500);
+    engine->setDecayTime(3.0f);  // a fade that is still running ...
+    run(*engine, input, 2, 100);
+    ASSERT_TRUE(engine->tapCrossfadeRunning());
+    if (param.before)
+        param.before(*engine);  // ... or ends here
+    engine->setRoomSizeAndWetness(14.0f, 0.3f);
+    const Buffers output = run(*engine, input, engine->outputCount(), 1);
+    EXPECT_EQ(engine->tapCrossfadeRunning(), param.fades);
+    if (!param.fades)
+    {
+        EXPECT_EQ(engine->dryGainInForce(), engine->room().dryGain);
+    }
+    for (const auto& channel : output.data)
+        for (float v : channel)
+            ASSERT_TRUE(isCleanSample(v));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, RoomUpdate,
+    ::testing::Values(
+        RoomUpdateCase{"WhilePlaying", nullptr, true},
+        RoomUpdateCase{"AfterAReset", [](ReverbEngine& e) { e.reset(); }, false},
+        RoomUpdateCase{"AfterALowerRate", [](ReverbEngine& e) { e.setSampleRate(44100.0f); }, false},
+        RoomUpdateCase{"AfterAHigherRate", [](ReverbEngine& e) { e.setSampleRate(96000.0f); }, false},
+        RoomUpdateCase{"AfterALineCount", [](ReverbEngine& e) { e.setLineCount(8); }, false},
+        RoomUpdateCase{"AfterAnOutputCount", [](ReverbEngine& e) { e.setNumOutputs(1); }, false}),
+    [](const ::testing::TestParamInfo<RoomUpdateCase>& testInfo) { return testInfo.param.name; });
 
 TEST(RoomChange, NothingIsHandedOnBeforeTheChannelsExist)
 {

@@ -174,6 +174,63 @@ TEST_F(TapNetwork, ShapeChangeEmptiesEveryRing)
     EXPECT_EQ(sum, 0.0f);
 }
 
+// New rings (allocate) or a new shape hold no tap set: whatever was in force or fading
+// is gone, and the next set is in force at once (a fade from the emptied set would
+// feed back at a tap of 0 and let sub-blocks read before they write).
+struct ShapeChangeCase
+{
+    const char* name;
+    void (*change)(TapDelayNetwork&);
+};
+
+void PrintTo(const ShapeChangeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TapNetworkShapeChange : public TapNetwork, public ::testing::WithParamInterface<ShapeChangeCase> {};
+
+TEST_P(TapNetworkShapeChange, LeavesNoSetAndPutsTheNextInForceAtOnce)
+{
+    load(3, 60, 1.0f, 0.5f);
+    net.reset();
+    load(5, 40, 1.0f, 0.5f);  // fading
+    ASSERT_TRUE(net.crossfading());
+    GetParam().change(net);
+    EXPECT_FALSE(net.crossfading());
+    EXPECT_EQ(net.longestSpan(), 1);  // no loop in force yet
+    EXPECT_EQ(net.dryGain, 0.5f);
+
+    load(7, 80, 2.0f, 0.25f);
+    EXPECT_FALSE(net.crossfading());
+    EXPECT_EQ(net.longestSpan(), 81);
+    EXPECT_EQ(net.dryGain, 0.25f);
+    // Input and feedback arrive at their taps, and nowhere else.
+    std::vector<float> out{step(1.0f, 0.5f)};
+    for (int i = 0; i < 99; ++i)
+        out.push_back(step(0.0f));
+    EXPECT_EQ(out[7], 2.0f);
+    EXPECT_EQ(out[80], 0.5f);
+    EXPECT_EQ(std::accumulate(out.begin(), out.end(), 0.0f), 2.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, TapNetworkShapeChange,
+    ::testing::Values(ShapeChangeCase{"Allocate", [](TapDelayNetwork& n) { n.allocate(2, 100); }},
+                      ShapeChangeCase{"LineCount",
+                                      [](TapDelayNetwork& n)
+                                      {
+                                          n.setNumLines(2);
+                                          n.setNumLines(1);
+                                      }},
+                      ShapeChangeCase{"ChannelCount",
+                                      [](TapDelayNetwork& n)
+                                      {
+                                          n.setNumChannels(2);
+                                          n.setNumChannels(1);
+                                      }}),
+    [](const ::testing::TestParamInfo<ShapeChangeCase>& testInfo) { return testInfo.param.name; });
+
 }  // namespace
 
 namespace {
